@@ -16,10 +16,14 @@ std::vector<LogCapture*>& Captures() {
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "info";
 }
@@ -31,9 +35,15 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   for (LogCapture* capture : Captures()) capture->entries_.push_back(LogEntry{level, std::string(text), context});
 }
 
-void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
-void Log::Warning(std::string_view text, const Object* context) { Write(LogLevel::Warning, text, context); }
-void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
+void Log::Info(std::string_view text, const Object* context) {
+  Write(LogLevel::Info, text, context);
+}
+void Log::Warning(std::string_view text, const Object* context) {
+  Write(LogLevel::Warning, text, context);
+}
+void Log::Error(std::string_view text, const Object* context) {
+  Write(LogLevel::Error, text, context);
+}
 void Log::Exception(std::string_view kind, std::string_view message, const Object* context) {
   std::string text(kind);
   text += ": ";
@@ -41,10 +51,16 @@ void Log::Exception(std::string_view kind, std::string_view message, const Objec
   Write(LogLevel::Exception, text, context);
 }
 
-void Log::SetEcho(bool echo) { g_echo = echo; }
+void Log::SetEcho(bool echo) {
+  g_echo = echo;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+  Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+  std::erase(Captures(), this);
+}
 
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {
   std::vector<std::string> texts;
@@ -53,10 +69,13 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const {
   return texts;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 size_t LogCapture::Count(std::string_view text) const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text == text; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text == text; }));
 }
 
 }  // namespace engine

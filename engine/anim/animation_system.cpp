@@ -1,0 +1,7 @@
+#include "engine/anim/animation_system.hpp"
+
+namespace engine {
+
+void AnimationSystem::Tick(float) {}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/object.hpp"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+
+// Base of everything attached to a game object. The world calls the lifecycle hooks:
+//   Awake      once, when the object is first active in the hierarchy (at once for an active object);
+//   OnEnable   each time the component becomes enabled while its object is active in the hierarchy;
+//   OnDisable  each time that stops being true, and before destruction;
+//   OnDestroy  at destruction, only for components that were awake.
+// Components are created by GameObject::AddComponent and destroyed by World::Destroy; never delete one yourself.
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& Name() const;
+
+  // Components that can be switched off (behaviours, colliders, renderers, animators) honour this flag; switching it
+  // runs OnEnable / OnDisable as above.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool IsAwake() const { return awake_; }
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool dying_ = false;         // the destruction is running
+};
+
+// A component that takes part in the frame: Start before its first Update, Update each frame, LateUpdate after all
+// updates, physics contacts, and a press on its object's own collider. See World::Step for the order.
+class Behaviour : public Component {
+ public:
+  bool HasStarted() const { return started_; }
+
+  // Messages delivered by the physics, input and application layers.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(Collider& /*other*/) {}
+  virtual void OnCollisionExit(Collider& /*other*/) {}
+  virtual void OnMouseDown() {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+
+ private:
+  friend class World;
+  bool started_ = false;
+  size_t listIndex_ = 0;  // position in the world's behaviour list
+};
+
+}  // namespace engine

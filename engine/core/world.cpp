@@ -1,0 +1,407 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+
+#include "engine/anim/animation_system.hpp"
+#include "engine/assets/asset_database.hpp"
+#include "engine/core/log.hpp"
+#include "engine/nav/nav_world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/prefs/preference_store.hpp"
+#include "engine/tasks/task_runner.hpp"
+#include "engine/tween/tween_manager.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace engine {
+namespace {
+
+World* g_current = nullptr;
+
+// Objects of a subtree in preorder (parents before children), optionally stopping at inactive objects.
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform().Children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+World::World(WorldOptions options)
+    : random_(options.seed),
+      screenSize_(options.screenSize),
+      assets_(std::make_unique<AssetDatabase>(options.assetRoot)),
+      prefs_(std::make_unique<PreferenceStore>(options.prefsPath)),
+      tasks_(std::make_unique<TaskRunner>()),
+      tweens_(std::make_unique<TweenManager>()),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      navigation_(std::make_unique<NavWorld>()),
+      animation_(std::make_unique<AnimationSystem>()),
+      ui_(std::make_unique<UiSystem>(*this)),
+      previous_(g_current) {
+  g_current = this;
+}
+
+World::~World() {
+  // Objects go first, while the systems their OnDisable / OnDestroy may call are still there.
+  // Index loop: an OnDestroy may create objects.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (GameObject* object = objects_[i].get(); object && !object->transform().Parent() && !object->dying_)
+      DestroyNow(*object);
+  objects_.clear();
+  behaviours_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+World& World::Current() {
+  return *g_current;
+}
+World* World::TryCurrent() {
+  return g_current;
+}
+
+// The frame. Each numbered pass runs once, in this order; nothing else in the engine decides frame order.
+void World::Step(float dt) {
+  // 1. A scene load requested during the previous frame takes effect.
+  scenes_.ApplyPendingLoad(*this);
+
+  // 2. Time advances; this frame's pointer state is latched.
+  time_.BeginFrame(dt);
+  input_.Latch();
+
+  // 3. UI pointer events (button clicks). They do not consume the press: scene ray casts see it too.
+  ui_->DispatchPointer();
+
+  // 4. Physics: world bounds refreshed, trigger and collision callbacks, presses on colliders.
+  physics_->Step();
+
+  // 5. Start for every enabled behaviour that has not started, including those created by another Start.
+  RunStartPass();
+
+  // 6. Update.
+  RunUpdatePass();
+
+  // 7. Tasks and per-object routines, on the scaled clock.
+  tasks_->Tick(time_.Time());
+
+  // 8. Tweens, on scaled time.
+  tweens_->Tick(time_.DeltaTime());
+
+  // 9. Animators; animation events call their methods here.
+  animation_->Tick(time_.DeltaTime());
+
+  // 10. LateUpdate.
+  RunLateUpdatePass();
+
+  // 11. Deferred destruction takes effect last, so every pass of this frame saw a consistent world.
+  FlushDestroyQueue();
+  Compact();
+}
+
+void World::RunStartPass() {
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || b->started_ || !b->awake_ || !b->IsActiveAndEnabled()) continue;
+    b->started_ = true;
+    b->Start();
+  }
+}
+
+void World::RunUpdatePass() {
+  const size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+  }
+}
+
+void World::RunLateUpdatePass() {
+  const size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+  }
+}
+
+// --- objects -------------------------------------------------------------------------------------------------
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  GameObject& object = CreateObjectForBuilding(std::move(name), parent);
+  object.building_ = false;
+  const bool parentActive = !parent || parent->gameObject().ActiveInHierarchy();
+  object.activeInHierarchy_ = parentActive && !object.dying_;
+  return object;
+}
+
+GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& object = *owned;
+  object.building_ = true;
+  object.worldIndex_ = objects_.size();
+  object.scene_ = parent ? parent->gameObject().Scene() : scenes_.ActiveSceneId();
+  objects_.push_back(std::move(owned));
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  object.transform_ = transform.get();
+  transform->owner_ = &object;
+  object.components_.push_back(std::move(transform));
+  if (parent) {
+    object.transform_->parent_ = parent;
+    parent->children_.push_back(object.transform_);
+  }
+  return object;
+}
+
+void World::FinishBuilding(std::span<GameObject* const> objects) {
+  for (GameObject* object : objects) object->building_ = false;
+  // Activation state first, so that every Awake sees the final hierarchy.
+  for (GameObject* object : objects) {
+    const Transform* parent = object->transform().Parent();
+    object->activeInHierarchy_ = object->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  }
+  for (GameObject* object : objects) {
+    if (!object->activeInHierarchy_ || object->dying_) continue;
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      Component* c = object->components_[i].get();
+      if (!c->awake_) {
+        c->awake_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->enableCalled_ && object->activeInHierarchy_ && !c->dying_) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+      }
+    }
+  }
+}
+
+void World::OnComponentAttached(Component& component) {
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    behaviour->listIndex_ = behaviours_.size();
+    behaviours_.push_back(behaviour);
+  }
+  GameObject& owner = component.gameObject();
+  if (owner.building_ || owner.dying_ || !owner.activeInHierarchy_) return;
+  component.awake_ = true;
+  component.Awake();
+  if (component.enabled_ && !component.enableCalled_ && owner.activeInHierarchy_ && !component.dying_) {
+    component.enableCalled_ = true;
+    component.OnEnable();
+  }
+}
+
+void World::ActivateHierarchy(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  std::vector<GameObject*> activated;
+  for (GameObject* object : subtree) {
+    const Transform* parent = object->transform().Parent();
+    const bool active = object->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active && !object->activeInHierarchy_ && !object->building_) {
+      object->activeInHierarchy_ = true;
+      activated.push_back(object);
+    }
+  }
+  for (GameObject* object : activated) {
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      if (!object->activeInHierarchy_) break;  // an earlier callback deactivated it again
+      Component* c = object->components_[i].get();
+      if (!c->awake_) {
+        c->awake_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->enableCalled_ && object->activeInHierarchy_ && !c->dying_) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+      }
+    }
+  }
+}
+
+void World::DeactivateHierarchy(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  std::vector<GameObject*> deactivated;
+  for (GameObject* object : subtree) {
+    if (object->activeInHierarchy_) {
+      object->activeInHierarchy_ = false;
+      deactivated.push_back(object);
+    }
+  }
+  for (GameObject* object : deactivated) {
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      Component* c = object->components_[i].get();
+      if (auto* behaviour = dynamic_cast<Behaviour*>(c)) tasks_->StopRoutinesOf(*behaviour);
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+}
+
+void World::EnableComponent(Component& component) {
+  GameObject& owner = component.gameObject();
+  if (owner.building_ || owner.dying_ || !owner.activeInHierarchy_ || component.enableCalled_) return;
+  if (!component.awake_) {
+    component.awake_ = true;
+    component.Awake();
+  }
+  if (component.enabled_ && !component.enableCalled_) {
+    component.enableCalled_ = true;
+    component.OnEnable();
+  }
+}
+
+void World::DisableComponent(Component& component) {
+  if (!component.enableCalled_) return;
+  component.enableCalled_ = false;
+  component.OnDisable();
+}
+
+void World::Destroy(GameObject& object) {
+  if (object.destroying_) return;
+  object.destroying_ = true;
+  destroyQueue_.push_back(object.Handle());
+}
+
+void World::Destroy(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) {
+    Log::Error("Cannot destroy the Transform of " + component.Name() + "; destroy the object instead");
+    return;
+  }
+  destroyQueue_.push_back(component.Handle());
+}
+
+void World::DestroyImmediate(GameObject& object) {
+  if (!object.dying_) DestroyNow(object);
+}
+
+void World::DestroyImmediate(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) {
+    Log::Error("Cannot destroy the Transform of " + component.Name() + "; destroy the object instead");
+    return;
+  }
+  if (!component.dying_) DestroyNow(component);
+}
+
+void World::DestroyNow(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (GameObject* object : subtree) object->dying_ = true;
+
+  // OnDisable for everything still enabled, parents first; routines of the subtree stop with it.
+  for (GameObject* object : subtree) {
+    object->activeInHierarchy_ = false;
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      Component* c = object->components_[i].get();
+      c->dying_ = true;
+      if (auto* behaviour = dynamic_cast<Behaviour*>(c)) tasks_->StopRoutinesOf(*behaviour);
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  // OnDestroy only for components that were ever awake (their object was active once).
+  for (GameObject* object : subtree)
+    for (size_t i = 0; i < object->components_.size(); ++i)
+      if (Component* c = object->components_[i].get(); c->awake_) c->OnDestroy();
+
+  if (Transform* parent = root.transform().Parent()) std::erase(parent->children_, &root.transform());
+  root.transform().parent_ = nullptr;
+
+  for (GameObject* object : subtree)
+    for (const auto& c : object->components_)
+      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) behaviours_[behaviour->listIndex_] = nullptr;
+
+  // Children first, so no object outlives its parent even for a moment.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_[(*it)->worldIndex_].reset();
+  needsCompaction_ = true;
+}
+
+void World::DestroyNow(Component& component) {
+  component.dying_ = true;
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) tasks_->StopRoutinesOf(*behaviour);
+  if (component.enableCalled_) {
+    component.enableCalled_ = false;
+    component.OnDisable();
+  }
+  if (component.awake_) component.OnDestroy();
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviours_[behaviour->listIndex_] = nullptr;
+  auto& list = component.gameObject().components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+  if (it != list.end()) list.erase(it);
+  needsCompaction_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  if (object.transform().Parent()) {
+    Log::Error("DontDestroyOnLoad only works for root objects: " + object.Name());
+    return;
+  }
+  object.scene_ = kPersistentScene;
+}
+
+void World::DestroySceneObjects() {
+  std::vector<GameObject*> roots;
+  for (const auto& object : objects_)
+    if (object && !object->transform().Parent() && object->scene_ != kPersistentScene) roots.push_back(object.get());
+  for (GameObject* root : roots)
+    if (Object::IsLive(root->Handle()) && !root->dying_) DestroyNow(*root);
+  Compact();
+}
+
+void World::FlushDestroyQueue() {
+  // OnDestroy may ask for more destruction; it takes effect in this same flush.
+  for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+    const ObjectHandle handle = destroyQueue_[i];
+    if (!Object::IsLive(handle)) continue;
+    for (const auto& object : objects_) {
+      if (!object) continue;
+      if (object->Handle() == handle) {
+        if (!object->dying_) DestroyNow(*object);
+        break;
+      }
+      bool found = false;
+      for (const auto& c : object->components_) {
+        if (c->Handle() == handle) {
+          if (!c->dying_) DestroyNow(*c);
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+  }
+  destroyQueue_.clear();
+}
+
+void World::Compact() {
+  if (!needsCompaction_) return;
+  needsCompaction_ = false;
+  std::erase(objects_, nullptr);
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+  std::erase(behaviours_, nullptr);
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& object : objects_)
+    if (object && object->ActiveInHierarchy() && object->CompareTag(tag)) return object.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& object : objects_)
+    if (object && object->ActiveInHierarchy() && object->CompareTag(tag)) found.push_back(object.get());
+  return found;
+}
+
+void World::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->awake_) b->OnApplicationQuit();
+  prefs_->Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/frame_time.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene_manager.hpp"
+
+namespace engine {
+
+class TaskRunner;
+class TweenManager;
+class PhysicsWorld;
+class AnimationSystem;
+class UiSystem;
+class AssetDatabase;
+class PreferenceStore;
+class NavWorld;
+
+struct WorldOptions {
+  uint64_t seed = 0;
+  // Folder that asset paths resolve in; empty means none (tests that build everything in code).
+  std::filesystem::path assetRoot;
+  // Preference file; empty keeps preferences in memory only.
+  std::filesystem::path prefsPath;
+  Vec2 screenSize{720, 1280};
+};
+
+// The running game: every object, the clock, input, and the engine's systems. Step() advances one frame; it is the
+// one place where the frame order lives (see world.cpp). The most recently created world is the current one, which
+// is what the game's static helpers reach.
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* TryCurrent();
+
+  // Advances one frame of `dt` unscaled seconds.
+  void Step(float dt);
+
+  // --- objects -----------------------------------------------------------------------------------------------
+  // A new active object, a root of the active scene unless a parent is given.
+  GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // Destruction at the end of the current frame: OnDisable, then OnDestroy (for awake components), children with
+  // their parent. Requesting it twice is harmless.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Destruction now, with the same callbacks.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+  // Keeps a root object (and its children) alive across scene loads. Logs an error for a non-root.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Template instantiation: objects created "for building" get no lifecycle calls until FinishBuilding, which
+  // runs Awake / OnEnable for the active ones in the given order (file order).
+  GameObject& CreateObjectForBuilding(std::string name, Transform* parent);
+  void FinishBuilding(std::span<GameObject* const> objects);
+
+  // First / all components of type T (or implementing interface T) on objects active in the hierarchy, or on every
+  // live object with `includeInactive`, in creation order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& object : objects_) {
+      if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
+      if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (const auto& object : objects_) {
+      if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
+      for (const auto& c : object->Components())
+        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
+    return found;
+  }
+  // First active object with the tag, or null.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Every live object in creation order (null entries are objects destroyed this frame).
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+  // --- services ------------------------------------------------------------------------------------------------
+  FrameTime& Time() { return time_; }
+  Random& Rng() { return random_; }
+  Input& Pointer() { return input_; }
+  LayerTable& Layers() { return layers_; }
+  SceneManager& Scenes() { return scenes_; }
+  TaskRunner& Tasks() { return *tasks_; }
+  TweenManager& Tweens() { return *tweens_; }
+  PhysicsWorld& Physics() { return *physics_; }
+  AnimationSystem& Animation() { return *animation_; }
+  UiSystem& Ui() { return *ui_; }
+  AssetDatabase& Assets() { return *assets_; }
+  PreferenceStore& Prefs() { return *prefs_; }
+  NavWorld& Navigation() { return *navigation_; }
+
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // Frames per second the front end aims for; the game sets 60.
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Orderly quit: behaviours get OnApplicationQuit, preferences are saved; the front end stops stepping.
+  void Quit();
+  bool QuitRequested() const { return quitRequested_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void OnComponentAttached(Component& component);
+  void ActivateHierarchy(GameObject& root);
+  void DeactivateHierarchy(GameObject& root);
+  void EnableComponent(Component& component);
+  void DisableComponent(Component& component);
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  void DestroySceneObjects();
+  void FlushDestroyQueue();
+  void Compact();
+
+  void RunStartPass();
+  void RunUpdatePass();
+  void RunLateUpdatePass();
+
+  FrameTime time_;
+  Random random_;
+  Input input_;
+  LayerTable layers_;
+  SceneManager scenes_;
+  Vec2 screenSize_;
+  int targetFrameRate_ = -1;
+  bool quitRequested_ = false;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed, compacted at the end of a frame
+  std::vector<ObjectHandle> destroyQueue_;
+  bool needsCompaction_ = false;
+
+  std::unique_ptr<AssetDatabase> assets_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<TaskRunner> tasks_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<NavWorld> navigation_;
+  std::unique_ptr<AnimationSystem> animation_;
+  std::unique_ptr<UiSystem> ui_;
+
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

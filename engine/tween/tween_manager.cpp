@@ -1,0 +1,7 @@
+#include "engine/tween/tween_manager.hpp"
+
+namespace engine {
+
+void TweenManager::Tick(float) {}
+
+}  // namespace engine
