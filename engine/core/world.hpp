@@ -14,6 +14,7 @@
 #include "engine/core/layers.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene_manager.hpp"
+#include "engine/platform/haptics.hpp"
 
 namespace engine {
 
@@ -109,6 +110,7 @@ class World {
   AssetDatabase& Assets() { return *assets_; }
   PreferenceStore& Prefs() { return *prefs_; }
   NavWorld& Navigation() { return *navigation_; }
+  Haptics& HapticDevice() { return haptics_; }
 
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -146,6 +148,7 @@ class World {
   Input input_;
   LayerTable layers_;
   SceneManager scenes_;
+  Haptics haptics_;
   Vec2 screenSize_;
   int targetFrameRate_ = -1;
   bool quitRequested_ = false;
