@@ -1,0 +1,128 @@
+#include "engine/prefs/preference_store.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/log.hpp"
+#include "engine/prefs/file_io.hpp"
+
+namespace engine {
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
+  if (!path_.empty()) Load();
+}
+
+void PreferenceStore::Load() {
+  std::string bytes;
+  std::string problem;
+  switch (file_io::ReadWholeFile(path_, bytes, problem)) {
+    case file_io::ReadOutcome::kMissing:
+      return;  // a fresh install
+    case file_io::ReadOutcome::kRead: {
+      PreferenceParseResult parsed = ParsePreferences(bytes);
+      if (parsed.values) {
+        values_ = *std::move(parsed.values);
+        return;
+      }
+      problem = std::move(parsed.error);
+      break;
+    }
+    case file_io::ReadOutcome::kFailed:
+      break;
+  }
+
+  // Keep the bad file for whoever wants to look at it, and free the name for the next save.
+  std::string move_error;
+  if (auto kept = file_io::RenameAside(path_, ".corrupt-", move_error)) {
+    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + problem + "); moved it to " +
+                 Quoted(*kept) + " and started with default values");
+  } else {
+    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + problem + ") nor moved aside (" +
+                 move_error + "); started with default values");
+  }
+}
+
+template <typename T>
+const T* PreferenceStore::Find(std::string_view key) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? nullptr : std::get_if<T>(&found->second);
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t default_value) const {
+  const auto* value = Find<std::int32_t>(key);
+  return value ? *value : default_value;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float default_value) const {
+  const auto* value = Find<float>(key);
+  return value ? *value : default_value;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view default_value) const {
+  const auto* value = Find<std::string>(key);
+  return value ? *value : std::string(default_value);
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  Store(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  Store(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Store(key, std::string(value));
+}
+
+void PreferenceStore::Store(std::string_view key, PreferenceValue value) {
+  values_.insert_or_assign(std::string(key), std::move(value));
+  dirty_ = true;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
+  dirty_ = true;
+}
+
+void PreferenceStore::DeleteAll() {
+  values_.clear();
+  dirty_ = true;
+}
+
+bool PreferenceStore::Save() {
+  if (!dirty_) return true;
+  if (!path_.empty()) {
+    std::string error;
+    if (!file_io::WriteFileAtomically(path_, SerializePreferences(values_), error)) {
+      Log::Error("Could not save preferences to " + Quoted(path_) + ": " + error);
+      return false;
+    }
+  }
+  dirty_ = false;
+  return true;
+}
+
+std::filesystem::path DefaultPreferencePath() {
+  const std::filesystem::path relative = std::filesystem::path("spook") / "prefs.json";
+  // Relative values are to be ignored: they would make the store depend on the working directory.
+  if (const char* data_home = std::getenv("XDG_DATA_HOME")) {
+    const std::filesystem::path base(data_home);
+    if (base.is_absolute()) return base / relative;
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / relative;
+  }
+  return {};
+}
+
+}  // namespace engine
