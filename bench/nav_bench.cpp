@@ -1,0 +1,153 @@
+// Navigation figures: baking a two-floor house of 12 rooms, and path queries between random rooms in it.
+// Each benchmark runs 9 repetitions and reports their median (among the other aggregates). Targets: a bake under
+// 10 ms, a path query under 20 us, no allocation per query.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_world.hpp"
+
+// Counts heap allocations so the query benchmarks can show that a warmed-up query makes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// g++ 12 pairs the malloc inside this replacement with the free in delete below and warns of a mismatch; the
+// pair is the replacement itself, so the warning is off for these three definitions only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+using engine::AppendBox;
+using engine::NavMeshInput;
+
+constexpr int kFloors = 2;
+constexpr int kRoomsPerFloor = 6;
+constexpr float kRoomWidth = 4.0f;
+constexpr float kDepth = 3.0f;
+constexpr float kFloorSpacing = 3.0f;
+constexpr float kSlab = 0.2f;
+constexpr float kWall = 0.2f;
+constexpr float kDoorWidth = 1.2f;
+constexpr int kQueries = 1000;
+
+// Floors as slabs, walls between rooms and at both ends; each inner wall has a doorway, alternately at the back
+// and the front so that paths along a floor zig-zag.
+NavMeshInput House() {
+  NavMeshInput input;
+  const float width = kRoomWidth * kRoomsPerFloor;
+  const float wall_height = kFloorSpacing - kSlab;
+  for (int floor = 0; floor < kFloors; ++floor) {
+    const float y = kFloorSpacing * static_cast<float>(floor);
+    AppendBox(input.walkable, glm::vec3(width / 2.0f, y - kSlab / 2.0f, 0.0f), glm::vec3(width, kSlab, kDepth));
+    const glm::vec3 wall_centre(0.0f, y + wall_height / 2.0f, 0.0f);
+    for (int i = 0; i <= kRoomsPerFloor; ++i) {
+      const float x = kRoomWidth * static_cast<float>(i);
+      if (i == 0 || i == kRoomsPerFloor) {
+        AppendBox(input.obstacles, wall_centre + glm::vec3(x, 0.0f, 0.0f), glm::vec3(kWall, wall_height, kDepth));
+        continue;
+      }
+      const float solid = kDepth - kDoorWidth;
+      const float side = (i % 2) ? 1.0f : -1.0f;
+      AppendBox(input.obstacles, wall_centre + glm::vec3(x, 0.0f, -side * (kDepth - solid) / 2.0f),
+                glm::vec3(kWall, wall_height, solid));
+    }
+  }
+  return input;
+}
+
+// A random point well inside a room.
+glm::vec3 RandomPointIn(int floor, int room, std::mt19937& random) {
+  std::uniform_real_distribution<float> along(0.6f, kRoomWidth - 0.6f);
+  std::uniform_real_distribution<float> across(-kDepth / 2.0f + 0.5f, kDepth / 2.0f - 0.5f);
+  return glm::vec3(kRoomWidth * static_cast<float>(room) + along(random), kFloorSpacing * static_cast<float>(floor),
+                   across(random));
+}
+
+void BM_BakeTwoFloorHouse(benchmark::State& state) {
+  const NavMeshInput input = House();
+  for (auto _ : state) {
+    engine::NavMeshBuildResult result = engine::BuildNavMesh(input);
+    if (!result.data) {
+      state.SkipWithError(result.error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_BakeTwoFloorHouse)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// 1,000 queries per iteration. `same_floor` keeps both ends on one floor (what a walking person asks for);
+// otherwise rooms are drawn from both floors, so about half the queries are unreachable and come back partial.
+void FindPaths(benchmark::State& state, bool same_floor) {
+  const engine::NavMeshBuildResult baked = engine::BuildNavMesh(House());
+  if (!baked.data) {
+    state.SkipWithError(baked.error.c_str());
+    return;
+  }
+  engine::NavWorld world;
+  world.Add(*baked.data);
+
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick_floor(0, kFloors - 1);
+  std::uniform_int_distribution<int> pick_room(0, kRoomsPerFloor - 1);
+  std::vector<std::pair<glm::vec3, glm::vec3>> trips;
+  for (int i = 0; i < kQueries; ++i) {
+    const int floor = pick_floor(random);
+    const glm::vec3 from = RandomPointIn(floor, pick_room(random), random);
+    trips.emplace_back(from, RandomPointIn(same_floor ? floor : pick_floor(random), pick_room(random), random));
+  }
+
+  std::vector<glm::vec3> corners;
+  long complete = 0;
+  long corner_total = 0;
+  for (const auto& [from, to] : trips) world.FindPath(from, to, corners);  // warm up the buffers
+  long allocations = 0;
+  for (auto _ : state) {
+    const long allocations_before = g_allocations.load(std::memory_order_relaxed);
+    for (const auto& [from, to] : trips) {
+      complete += world.FindPath(from, to, corners) == engine::NavPathStatus::Complete;
+      corner_total += static_cast<long>(corners.size());
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - allocations_before;
+    benchmark::ClobberMemory();
+  }
+  const double queries = static_cast<double>(state.iterations()) * kQueries;
+  state.counters["per_query"] =
+      benchmark::Counter(kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_query"] = static_cast<double>(allocations) / queries;
+  state.counters["complete_share"] = static_cast<double>(complete) / queries;
+  state.counters["corners"] = static_cast<double>(corner_total) / queries;
+}
+
+void BM_FindPathSameFloor(benchmark::State& state) {
+  FindPaths(state, true);
+}
+void BM_FindPathAnyRooms(benchmark::State& state) {
+  FindPaths(state, false);
+}
+BENCHMARK(BM_FindPathSameFloor)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindPathAnyRooms)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/nav/nav_mesh_data.hpp"
+
+namespace engine {
+
+// Names one data set added to a NavWorld. The default handle names nothing; ids are never reused.
+struct NavMeshHandle {
+  uint32_t id = 0;
+  bool IsValid() const { return id != 0; }
+  friend bool operator==(NavMeshHandle, NavMeshHandle) = default;
+};
+
+enum class NavPathStatus {
+  Complete,  // the path ends at the destination (snapped onto the mesh)
+  Partial,   // the destination is off the mesh or unreachable: the path ends at the reachable point nearest to it
+  Failed,    // no path: no data, or the start is not on (or near) any mesh
+};
+
+// The navigation world: the baked data sets in play and the queries agents make over all of them.
+// Data sets are not connected to each other; a path always stays inside the data set its start lies on.
+// Not thread-safe. All points are world positions in world units.
+class NavWorld {
+ public:
+  // A start or destination this close to a mesh counts as on it and is snapped onto it: half extents of the
+  // search box, world units [x and z: 0.5, y: 1.0].
+  static constexpr float kSnapHorizontal = 0.5f;
+  static constexpr float kSnapVertical = 1.0f;
+  // Limits of one path [Limit]: polygons crossed (a longer corridor is cut short and reported Partial) and
+  // corners returned (a path with more is cut short and reported Partial).
+  static constexpr int kMaxPathPolygons = 256;
+  static constexpr int kMaxPathCorners = 64;
+  // Search nodes each data set's query may visit per path [Limit: <= 65535].
+  static constexpr int kMaxSearchNodes = 2048;
+
+  NavWorld();
+  ~NavWorld();
+  NavWorld(const NavWorld&) = delete;
+  NavWorld& operator=(const NavWorld&) = delete;
+
+  // Adds a copy of `data`, moved by `offset` (the data need not outlive this call; the same data may be added
+  // several times at different offsets). Returns an invalid handle, and logs an error, if the data is not a
+  // Detour tile.
+  NavMeshHandle Add(const NavMeshData& data, glm::vec3 offset = glm::vec3(0.0f));
+  // Removes a data set. Unknown, already removed and invalid handles are ignored.
+  void Remove(NavMeshHandle handle);
+
+  // The point on any mesh nearest to `point`, if one lies within `max_distance` [Limit: >= 0] of it. This is also
+  // how an agent that drifted stays on the mesh.
+  std::optional<glm::vec3> SamplePosition(glm::vec3 point, float max_distance) const;
+  // True when a mesh passes within `tolerance` [Limit: >= 0] of `point`.
+  bool IsOnMesh(glm::vec3 point, float tolerance) const { return SamplePosition(point, tolerance).has_value(); }
+
+  // Finds a walking path from `start` to `end` and writes its corners into `corners` (cleared first): the start
+  // snapped onto the mesh, each turn, and the end point last. Both points are snapped within the kSnap* box; an end
+  // outside it counts as off the mesh. `corners` is reserved to kMaxPathCorners, so queries that reuse one vector
+  // do not allocate.
+  NavPathStatus FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

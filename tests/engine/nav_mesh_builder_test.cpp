@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_world.hpp"
+
+namespace engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A 4 x 4 floor slab whose top is at y = 0.
+NavMeshInput Floor() {
+  NavMeshInput input;
+  AppendBox(input.walkable, glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+  return input;
+}
+
+TEST(NavMeshGeometry, AppendBoxEmitsOutwardFacingTrianglesAfterExistingOnes) {
+  NavGeometry geometry;
+  AppendBox(geometry, glm::vec3(0.0f), glm::vec3(1.0f));
+  const glm::vec3 centre(5.0f, 1.0f, -2.0f);
+  AppendBox(geometry, centre, glm::vec3(2.0f, 0.5f, 3.0f));
+
+  ASSERT_EQ(geometry.vertices.size(), 16u);
+  ASSERT_EQ(geometry.indices.size(), 72u);
+  for (size_t t = 36; t < geometry.indices.size(); t += 3) {
+    const glm::vec3 a = geometry.vertices.at(static_cast<size_t>(geometry.indices[t]));
+    const glm::vec3 b = geometry.vertices.at(static_cast<size_t>(geometry.indices[t + 1]));
+    const glm::vec3 c = geometry.vertices.at(static_cast<size_t>(geometry.indices[t + 2]));
+    EXPECT_GE(geometry.indices[t], 8) << "second box must index its own vertices";
+    const glm::vec3 normal = glm::cross(b - a, c - a);
+    EXPECT_GT(glm::length(normal), 0.0f) << "degenerate triangle " << t / 3;
+    EXPECT_GT(glm::dot(normal, (a + b + c) / 3.0f - centre), 0.0f) << "triangle " << t / 3 << " faces inward";
+  }
+  // The box spans exactly its size.
+  glm::vec3 low(std::numeric_limits<float>::max());
+  glm::vec3 high(std::numeric_limits<float>::lowest());
+  for (size_t v = 8; v < 16; ++v) {
+    low = glm::min(low, geometry.vertices[v]);
+    high = glm::max(high, geometry.vertices[v]);
+  }
+  EXPECT_EQ(low, glm::vec3(4.0f, 0.75f, -3.5f));
+  EXPECT_EQ(high, glm::vec3(6.0f, 1.25f, -0.5f));
+}
+
+struct BadBake {
+  const char* name;
+  std::function<void(NavMeshInput&, NavMeshBuildSettings&)> spoil;
+  const char* error;
+};
+
+TEST(NavMeshBuild, ReportsWhyABakeFails) {
+  const BadBake cases[] = {
+      {"empty input", [](NavMeshInput& in, NavMeshBuildSettings&) { in = {}; }, "no walkable triangles"},
+      {"obstacles only", [](NavMeshInput& in, NavMeshBuildSettings&) { std::swap(in.walkable, in.obstacles); },
+       "no walkable triangles"},
+      {"partial triangle", [](NavMeshInput& in, NavMeshBuildSettings&) { in.walkable.indices.pop_back(); },
+       "walkable index count 35 is not a multiple of 3"},
+      {"index past the vertices", [](NavMeshInput& in, NavMeshBuildSettings&) { in.walkable.indices[4] = 8; },
+       "walkable index 4 (8) is out of range for 8 vertices"},
+      {"negative obstacle index",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         AppendBox(in.obstacles, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f));
+         in.obstacles.indices[0] = -1;
+       },
+       "obstacle index 0 (-1) is out of range"},
+      {"NaN vertex", [](NavMeshInput& in, NavMeshBuildSettings&) { in.walkable.vertices[3].y = std::nanf(""); },
+       "walkable vertex 3 is not finite"},
+      {"zero cell size", [](NavMeshInput&, NavMeshBuildSettings& s) { s.cell_size = 0.0f; }, "cell_size"},
+      {"vertical slope", [](NavMeshInput&, NavMeshBuildSettings& s) { s.agent_max_slope = 90.0f; }, "agent_max_slope"},
+      {"seven-sided polygons", [](NavMeshInput&, NavMeshBuildSettings& s) { s.max_verts_per_polygon = 7; },
+       "max_verts_per_polygon"},
+      {"agent lower than 3 cells", [](NavMeshInput&, NavMeshBuildSettings& s) { s.agent_height = 0.05f; },
+       "agent_height"},
+      {"geometry wider than one bake",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         AppendBox(in.walkable, glm::vec3(300.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+       },
+       "too large"},
+      {"geometry taller than one bake",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         AppendBox(in.walkable, glm::vec3(0.0f, 200.0f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+       },
+       "too tall"},
+      {"only walls",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(0.2f, 3.0f, 4.0f));
+       },
+       "nothing walkable"},
+      {"floor narrower than the agent",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(0.5f, 0.2f, 4.0f));
+       },
+       "nothing walkable"},
+      {"floor facing down",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         in.walkable.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+         in.walkable.indices = {0, 1, 2, 0, 2, 3};
+       },
+       "nothing walkable"},
+      {"ceiling lower than the agent",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         AppendBox(in.obstacles, glm::vec3(0.0f, 1.6f, 0.0f), glm::vec3(5.0f, 0.2f, 5.0f));
+       },
+       "nothing walkable"},
+      {"floor covered by an obstacle",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         AppendBox(in.obstacles, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(5.0f, 1.0f, 5.0f));
+       },
+       "nothing walkable"},
+  };
+  for (const BadBake& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    NavMeshInput input = Floor();
+    NavMeshBuildSettings settings;
+    bad.spoil(input, settings);
+    const NavMeshBuildResult result = BuildNavMesh(input, settings);
+    EXPECT_FALSE(result.data.has_value());
+    EXPECT_THAT(result.error, HasSubstr(bad.error));
+  }
+}
+
+// What a bake keeps: floor that is a radius away from edges and obstacles, under enough clearance; steps within the
+// climb height stay walkable.
+TEST(NavMeshBuild, KeepsFloorAnAgentCanStandOn) {
+  NavMeshInput input = Floor();
+  // A low ceiling over the x > 1 strip, a pillar at the centre and a 0.2-high step on the x < -1 strip.
+  AppendBox(input.obstacles, glm::vec3(1.75f, 1.3f, 0.0f), glm::vec3(1.5f, 0.2f, 4.0f));
+  AppendBox(input.obstacles, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.4f, 2.0f, 0.4f));
+  AppendBox(input.walkable, glm::vec3(-1.5f, 0.1f, 0.0f), glm::vec3(1.0f, 0.2f, 4.0f));
+  const NavMeshBuildResult result = BuildNavMesh(input);
+  ASSERT_TRUE(result.data.has_value()) << result.error;
+  NavWorld world;
+  world.Add(*result.data);
+
+  struct Probe {
+    const char* what;
+    glm::vec3 point;
+    bool on_mesh;
+  };
+  const Probe probes[] = {
+      {"open floor", {0.0f, 0.0f, 1.0f}, true},
+      {"0.1 from the floor edge", {0.0f, 0.0f, 1.9f}, false},
+      {"0.5 from the floor edge", {0.0f, 0.0f, 1.5f}, true},
+      {"beside the pillar", {0.0f, 0.0f, 0.35f}, false},
+      {"a radius clear of the pillar", {0.0f, 0.0f, 0.6f}, true},
+      {"under the low ceiling", {1.75f, 0.0f, 1.0f}, false},
+      {"on the step", {-1.5f, 0.2f, 1.0f}, true},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(world.IsOnMesh(probe.point, 0.06f), probe.on_mesh) << probe.what;
+  }
+  // The mesh ends one radius and one cell inside the floor edge, and as close to a wall as the radius allows.
+  const NavMeshBuildSettings defaults;
+  const std::optional<glm::vec3> edge = world.SamplePosition(glm::vec3(0.0f, 0.0f, 2.5f), 1.0f);
+  ASSERT_TRUE(edge.has_value());
+  EXPECT_NEAR(edge->z, 2.0f - defaults.agent_radius - defaults.cell_size, 0.03f);
+  const std::optional<glm::vec3> wall = world.SamplePosition(glm::vec3(0.0f, 0.0f, 0.0f), 1.0f);
+  ASSERT_TRUE(wall.has_value());
+  EXPECT_NEAR(glm::length(glm::vec2(wall->x, wall->z)), 0.2f + defaults.agent_radius, 0.1f);
+}
+
+}  // namespace
+}  // namespace engine
