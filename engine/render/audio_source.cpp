@@ -1,0 +1,51 @@
+#include "engine/render/audio_source.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace engine {
+
+void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
+  clip_ = std::move(clip);
+  playing_ = false;
+}
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::Play() {
+  if (!clip_ || !IsActiveAndEnabled()) return;
+  playing_ = true;
+  startedAt_ = world().Time().UnscaledTime();
+  ++playCount_;
+}
+
+double AudioSource::Elapsed() const {
+  return world().Time().UnscaledTime() - startedAt_;
+}
+
+bool AudioSource::IsPlaying() const {
+  return playing_ && clip_ && (loop_ || Elapsed() < clip_->length);
+}
+
+double AudioSource::PlaybackTime() const {
+  if (!IsPlaying()) return 0;
+  const double elapsed = Elapsed();
+  return loop_ && clip_->length > 0 ? std::fmod(elapsed, clip_->length) : elapsed;
+}
+
+void AudioSource::OnEnable() {
+  RenderSystem::Of(world()).audioSources_.Add(*this);
+  if (playOnAwake_) Play();
+}
+
+void AudioSource::OnDisable() {
+  RenderSystem::Of(world()).audioSources_.Remove(*this);
+  Stop();
+}
+
+}  // namespace engine

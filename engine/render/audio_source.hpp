@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.hpp"
+#include "engine/render/audio_clip.hpp"
+
+namespace engine {
+
+// Plays an audio clip from its object. The source keeps the time: a clip plays for its length in unscaled seconds
+// (sound does not slow down with the time scale), so IsPlaying turns false once that much frame time has passed since
+// Play, unless the source loops. The front end starts the sound when it sees PlayCount() change and stops it when
+// IsPlaying() turns false. Disabling the component or deactivating its object stops it.
+class AudioSource final : public Component {
+ public:
+  // The clip to play (shared with every other user of the asset); null for none. Changing it stops the source.
+  const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
+  void SetClip(std::shared_ptr<const AudioClip> clip);
+  // Loudness, within [0, 1]; 1 by default.
+  float Volume() const { return volume_; }
+  void SetVolume(float volume);
+  bool Loop() const { return loop_; }
+  void SetLoop(bool loop) { loop_ = loop; }
+  bool PlayOnAwake() const { return playOnAwake_; }
+  void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
+
+  // Plays the clip from its start, restarting it when it is already playing. Does nothing without a clip or while
+  // the component is not enabled on an active object.
+  void Play();
+  void Stop() { playing_ = false; }
+  // True from Play until Stop or until the clip's length has passed (for ever when looping).
+  bool IsPlaying() const;
+  // Seconds since the clip last started, wrapped to the clip's length when looping; 0 when not playing.
+  double PlaybackTime() const;
+  // Counts the calls of Play that started the clip, so that a restart is not missed between two frames.
+  uint64_t PlayCount() const { return playCount_; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  double Elapsed() const;
+
+  std::shared_ptr<const AudioClip> clip_;
+  float volume_ = 1;
+  bool loop_ = false;
+  bool playOnAwake_ = false;
+  bool playing_ = false;
+  double startedAt_ = 0;  // unscaled world time of the last Play
+  uint64_t playCount_ = 0;
+};
+
+}  // namespace engine

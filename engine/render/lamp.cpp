@@ -1,0 +1,29 @@
+#include "engine/render/lamp.hpp"
+
+#include <algorithm>
+
+#include "engine/render/render_system.hpp"
+
+namespace engine {
+
+void Lamp::SetIntensity(float intensity) {
+  intensity_ = std::max(intensity, 0.0f);
+}
+
+void Lamp::SetRange(float range) {
+  range_ = std::max(range, 0.0f);
+}
+
+void Lamp::SetSpotAngle(float degrees) {
+  spotAngle_ = std::clamp(degrees, 1.0f, 179.0f);
+}
+
+void Lamp::OnEnable() {
+  RenderSystem::Of(world()).lamps_.Add(*this);
+}
+
+void Lamp::OnDisable() {
+  RenderSystem::Of(world()).lamps_.Remove(*this);
+}
+
+}  // namespace engine

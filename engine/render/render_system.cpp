@@ -1,0 +1,17 @@
+#include "engine/render/render_system.hpp"
+
+#include <memory>
+#include <unordered_map>
+
+namespace engine {
+
+RenderSystem& RenderSystem::Of(World& world) {
+  // Kept beside the world until the world owns its render system. An entry never dangles: a world's components leave
+  // their lists when the world destroys them, so a later world at the same address finds empty lists.
+  static std::unordered_map<const World*, std::unique_ptr<RenderSystem>> systems;
+  std::unique_ptr<RenderSystem>& system = systems[&world];
+  if (!system) system = std::make_unique<RenderSystem>();
+  return *system;
+}
+
+}  // namespace engine
