@@ -1,7 +1,52 @@
 #include "engine/anim/animation_system.hpp"
 
+#include <algorithm>
+
+#include "engine/anim/animation_event_receiver.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/core/game_object.hpp"
+
 namespace engine {
 
-void AnimationSystem::Tick(float) {}
+void AnimationSystem::Tick(float dt) {
+  Compact();
+  // Index loop over the animators registered at the start: event callbacks may register and unregister animators.
+  const size_t count = animators_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (Animator* animator = animators_[i]) animator->Advance(dt);
+  Compact();
+}
+
+void AnimationSystem::Register(Animator& animator) {
+  animator.system_ = this;
+  animator.systemIndex_ = animators_.size();
+  animators_.push_back(&animator);
+}
+
+void AnimationSystem::Unregister(Animator& animator) {
+  animators_[animator.systemIndex_] = nullptr;
+  animator.system_ = nullptr;
+  hasHoles_ = true;
+}
+
+void AnimationSystem::FireEvent(const GameObject& object, std::string_view method) {
+  const size_t begin = eventTargets_.size();
+  for (const auto& component : object.Components()) eventTargets_.push_back({component.get(), component->Handle()});
+  const size_t end = eventTargets_.size();
+  for (size_t i = begin; i < end; ++i) {
+    const EventTarget target = eventTargets_[i];  // a copy: a nested event may reallocate the list
+    if (!Object::IsLive(target.handle)) continue;
+    if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(target.component))
+      receiver->InvokeAnimationMethod(method);
+  }
+  eventTargets_.resize(begin);
+}
+
+void AnimationSystem::Compact() {
+  if (!hasHoles_) return;
+  hasHoles_ = false;
+  std::erase(animators_, nullptr);
+  for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->systemIndex_ = i;
+}
 
 }  // namespace engine
