@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/render/wav_file.hpp"
+
+namespace engine {
+namespace {
+
+std::string Le(uint32_t value, int size) {
+  std::string bytes;
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return bytes;
+}
+
+std::string Chunk(std::string_view id, std::string_view body) {
+  std::string chunk = std::string(id) + Le(static_cast<uint32_t>(body.size()), 4) + std::string(body);
+  if (body.size() % 2) chunk.push_back('\0');
+  return chunk;
+}
+
+std::string Format(uint32_t format, uint32_t channels, uint32_t rate, uint32_t bits) {
+  const uint32_t blockAlign = channels * bits / 8;
+  return Chunk("fmt ", Le(format, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * blockAlign, 4) + Le(blockAlign, 2) +
+                           Le(bits, 2));
+}
+
+std::string Wav(std::string_view chunks) {
+  return "RIFF" + Le(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + std::string(chunks);
+}
+
+TEST(WavLength, IsTheDataOverTheBytesPerSecond) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    double seconds;
+  } cases[] = {
+      {"mono 16-bit, 8 kHz", Wav(Format(1, 1, 8000, 16) + Chunk("data", std::string(8000, '\0'))), 0.5},
+      {"stereo float, 48 kHz", Wav(Format(3, 2, 48000, 32) + Chunk("data", std::string(48000 * 8 / 4, '\0'))), 0.25},
+      {"after an odd-sized chunk",
+       Wav(Chunk("LIST", "abc") + Format(1, 1, 100, 8) + Chunk("data", std::string(5, 'x'))), 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const std::optional<double> length = wav_file::Length(c.bytes, error);
+    ASSERT_TRUE(length) << error;
+    EXPECT_DOUBLE_EQ(*length, c.seconds);
+  }
+}
+
+TEST(WavLength, RejectsMalformedFilesWithTheReason) {
+  const std::string data = Chunk("data", std::string(16, '\0'));
+  std::string truncated = Wav(Format(1, 1, 8000, 16) + data);
+  truncated.resize(truncated.size() - 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "not a WAV file"},
+      {"an image", "P7\nWIDTH 1\n", "not a WAV file"},
+      {"no format", Wav(data), "the data chunk comes before any fmt chunk"},
+      {"no data", Wav(Format(1, 1, 8000, 16)), "no data chunk"},
+      {"nothing", Wav(""), "no fmt chunk"},
+      {"truncated data", truncated, "truncated: the \"data\" chunk needs 16 bytes, 12 remain"},
+      {"compressed", Wav(Format(2, 1, 8000, 4) + data), "sample format 2 not supported"},
+      {"zero rate", Wav(Format(1, 1, 0, 16) + data), "no channels, rate or frame size"},
+      {"short format", Wav(Chunk("fmt ", "abcd") + data), "fmt chunk is too short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(wav_file::Length(c.bytes, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace engine
