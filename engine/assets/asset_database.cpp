@@ -1,0 +1,137 @@
+#include "engine/assets/asset_database.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/assets/type_registry.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+
+using ErasedLoader = std::function<AssetResult<std::shared_ptr<const void>>(const AssetSource&)>;
+
+std::unordered_map<std::type_index, ErasedLoader>& Loaders() {
+  static std::unordered_map<std::type_index, ErasedLoader> loaders;
+  return loaders;
+}
+
+const std::string kNoPath;
+
+// Whether `path` lies inside `folder`; both are canonical.
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the trailing empty step of "dir/"
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string AssetError::Text() const {
+  std::string text;
+  for (const std::string& message : messages) {
+    if (!text.empty()) text += '\n';
+    text += message;
+  }
+  return text;
+}
+
+AssetResult<std::string> AssetSource::ReadText() const {
+  return assets.ReadText(path);
+}
+
+AssetError AssetSource::Fail(std::string_view problem) const {
+  return AssetError::Of(path + ": " + std::string(problem));
+}
+
+AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
+
+AssetDatabase::~AssetDatabase() = default;
+
+void AssetDatabase::RegisterErasedLoader(std::type_index kind, ErasedLoader loader) {
+  Loaders()[kind] = std::move(loader);
+}
+
+AssetResult<std::string> AssetDatabase::NormalizePath(std::string_view path) {
+  const std::string quoted = "asset path \"" + std::string(path) + "\"";
+  if (path.empty()) return AssetError::Of("empty asset path");
+  if (path.front() == '/') return AssetError::Of(quoted + " is absolute; asset paths are relative to the asset folder");
+  if (path.find('\\') != std::string_view::npos) return AssetError::Of(quoted + " uses '\\'; separate with '/'");
+  std::string normal;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (step.empty() || step == ".") continue;
+    if (step == "..") return AssetError::Of(quoted + " leaves the asset folder");
+    if (!normal.empty()) normal += '/';
+    normal += step;
+  }
+  if (normal.empty()) return AssetError::Of(quoted + " names no file");
+  return normal;
+}
+
+AssetResult<std::filesystem::path> AssetDatabase::Resolve(std::string_view path) const {
+  auto normal = NormalizePath(path);
+  if (!normal) return normal.Error();
+  if (root_.empty()) return AssetError::Of(*normal + ": no asset folder is set");
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(root_, error);
+  if (error) return AssetError::Of(*normal + ": asset folder " + root_.string() + ": " + error.message());
+  // weakly_canonical follows every symbolic link that exists, so a link pointing out of the folder is caught here.
+  std::filesystem::path file = std::filesystem::weakly_canonical(root / *normal, error);
+  if (error) return AssetError::Of(*normal + ": " + error.message());
+  if (!IsInside(file, root)) return AssetError::Of(*normal + ": resolves outside the asset folder");
+  return file;
+}
+
+AssetResult<std::string> AssetDatabase::ReadText(std::string_view path) const {
+  auto normal = NormalizePath(path);
+  if (!normal) return normal.Error();
+  if (auto memory = memoryFiles_.find(*normal); memory != memoryFiles_.end()) return memory->second;
+  auto file = Resolve(*normal);
+  if (!file) return file.Error();
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return AssetError::Of(*normal + ": cannot open the file");
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) return AssetError::Of(*normal + ": cannot read the file");
+  return contents.str();
+}
+
+void AssetDatabase::AddFile(std::string_view path, std::string contents) {
+  auto normal = NormalizePath(path);
+  if (!normal) {
+    Log::Error(normal.Error().Text());
+    return;
+  }
+  memoryFiles_[*normal] = std::move(contents);
+}
+
+AssetDatabase::ErasedResult AssetDatabase::LoadErased(std::type_index kind, std::string_view path) {
+  auto normal = NormalizePath(path);
+  if (!normal) return normal.Error();
+  Key key{kind, *normal};
+  if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+  const auto loader = Loaders().find(kind);
+  if (loader == Loaders().end())
+    return AssetError::Of(*normal + ": no loader is registered for assets of type " + DisplayTypeName(kind));
+  if (!loading_.insert(key).second) return AssetError::Of(*normal + ": the asset refers to itself");
+  ErasedResult result = loader->second(AssetSource{key.second, *this});
+  loading_.erase(key);
+  if (!result) return result;
+  paths_[result->get()] = key.second;
+  cache_.emplace(std::move(key), *result);
+  return result;
+}
+
+const std::string& AssetDatabase::PathOf(const void* asset) const {
+  const auto found = paths_.find(asset);
+  return found == paths_.end() ? kNoPath : found->second;
+}
+
+}  // namespace engine
