@@ -1,0 +1,135 @@
+#include "engine/physics/contact_tracker.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "engine/core/game_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine {
+
+bool ContactTracker::Contact::Live() const {
+  const Collider* a = first.Get();
+  const Collider* b = second.Get();
+  return a && b && a->serial_ == firstSerial && b->serial_ == secondSerial;
+}
+
+uint64_t ContactTracker::Contact::Key() const {
+  const auto [low, high] = std::minmax(firstSerial, secondSerial);
+  return (uint64_t{low} << 32) | high;
+}
+
+void ContactTracker::Step(const std::vector<Collider*>& colliders) {
+  Refresh(colliders);
+  FindContacts();
+  Compare();
+  std::swap(previous_, current_);
+  Dispatch();
+}
+
+void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
+  proxies_.clear();
+  for (Collider* collider : colliders) {
+    Shape shape = collider->WorldShape();
+    const Bounds bounds = BoundsOf(shape);
+    proxies_.push_back(
+        Proxy{collider, collider->serial_, shape, bounds, collider->AttachedRigidbody(), collider->IsTrigger()});
+  }
+}
+
+void ContactTracker::FindContacts() {
+  current_.clear();
+  sweep_.resize(proxies_.size());
+  std::iota(sweep_.begin(), sweep_.end(), 0u);
+  std::sort(sweep_.begin(), sweep_.end(),
+            [&](uint32_t a, uint32_t b) { return proxies_[a].bounds.min.x < proxies_[b].bounds.min.x; });
+  for (size_t i = 0; i < sweep_.size(); ++i) {
+    const Proxy& a = proxies_[sweep_[i]];
+    for (size_t j = i + 1; j < sweep_.size(); ++j) {
+      const Proxy& b = proxies_[sweep_[j]];
+      if (b.bounds.min.x > a.bounds.max.x) break;  // nothing further along x can reach a
+      // Scenery never meets scenery, and a body never meets itself.
+      if ((!a.body && !b.body) || a.body == b.body) continue;
+      if (!a.bounds.Intersects(b.bounds) || !Overlaps(a.shape, b.shape)) continue;
+      // The trigger's side is told first; otherwise the collider enabled first.
+      const bool aFirst = a.trigger != b.trigger ? a.trigger : a.serial < b.serial;
+      const Proxy& first = aFirst ? a : b;
+      const Proxy& second = aFirst ? b : a;
+      current_.push_back(Contact{first.collider, second.collider, first.serial, second.serial,
+                                 a.trigger || b.trigger ? Kind::Trigger : Kind::Collision});
+    }
+  }
+  std::sort(current_.begin(), current_.end(), [](const Contact& a, const Contact& b) { return a.Key() < b.Key(); });
+}
+
+void ContactTracker::Compare() {
+  events_.clear();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < previous_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < previous_.size() && previous_[i].Key() < current_[j].Key())) {
+      events_.push_back({Message::Exit, previous_[i++]});
+    } else if (i == previous_.size() || current_[j].Key() < previous_[i].Key()) {
+      events_.push_back({Message::Enter, current_[j++]});
+    } else {
+      const Contact& before = previous_[i++];
+      const Contact& now = current_[j++];
+      if (before.kind != now.kind) {
+        events_.push_back({Message::Exit, before});
+        events_.push_back({Message::Enter, now});
+      } else if (now.kind == Kind::Trigger) {
+        events_.push_back({Message::Stay, now});
+      }
+    }
+  }
+}
+
+void ContactTracker::Dispatch() {
+  for (const Message message : {Message::Exit, Message::Enter, Message::Stay})
+    for (const Event& event : events_)
+      if (event.message == message) Send(event);
+}
+
+// A contact whose collider left the physics world, since it was found or during this dispatch, says nothing more:
+// this is also how such a contact ends without an exit.
+void ContactTracker::Send(const Event& event) {
+  const Contact& contact = event.contact;
+  if (!contact.Live()) return;
+  Deliver(event.message, contact, *contact.first, *contact.second);
+  if (!contact.Live()) return;
+  Deliver(event.message, contact, *contact.second, *contact.first);
+}
+
+// Sends one message to every Behaviour of the receiver's object. The Behaviours are listed before the first call,
+// and each call is checked again: an earlier one may have destroyed, disabled or deactivated anything.
+void ContactTracker::Deliver(Message message, const Contact& contact, Collider& receiver, Collider& other) {
+  receivers_.clear();
+  for (const auto& component : receiver.gameObject().Components())
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers_.push_back(behaviour);
+  for (const Ref<Behaviour>& ref : receivers_) {
+    if (!contact.Live()) return;  // `receiver` and `other` may be gone
+    Behaviour* behaviour = ref.Get();
+    if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+    if (contact.kind == Kind::Trigger) {
+      switch (message) {
+        case Message::Enter:
+          behaviour->OnTriggerEnter(other);
+          break;
+        case Message::Stay:
+          behaviour->OnTriggerStay(other);
+          break;
+        case Message::Exit:
+          behaviour->OnTriggerExit(other);
+          break;
+      }
+    } else if (message == Message::Enter) {
+      behaviour->OnCollisionEnter(other);
+    } else if (message == Message::Exit) {
+      behaviour->OnCollisionExit(other);
+    }
+  }
+}
+
+}  // namespace engine
