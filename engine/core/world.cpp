@@ -84,6 +84,7 @@ void World::Step(float dt) {
 
   // 8. Tweens, on scaled time.
   tweens_->Tick(time_.DeltaTime());
+  navigation_->TickAgents(time_.DeltaTime());  // 8b. Navigation agents walk, from where the tweens left their objects.
 
   // 9. Animators; animation events call their methods here.
   animation_->Tick(time_.DeltaTime());

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/nav/nav_agent.hpp"
 
 namespace engine {
 namespace {
@@ -56,6 +57,27 @@ std::optional<MeshPoint> Nearest(const DataSet& set, const dtQueryFilter& filter
   return found;
 }
 
+// The nearest mesh point inside the snap box around `point`, over every data set, and the set it lies on.
+struct Snapped {
+  const DataSet* set = nullptr;
+  MeshPoint point;
+};
+std::optional<Snapped> SnapAcrossSets(const std::vector<DataSet>& sets, const dtQueryFilter& filter, glm::vec3 point) {
+  const glm::vec3 snap(NavWorld::kSnapHorizontal, NavWorld::kSnapVertical, NavWorld::kSnapHorizontal);
+  std::optional<Snapped> best;
+  float best_distance = std::numeric_limits<float>::max();
+  for (const DataSet& candidate : sets) {
+    const std::optional<MeshPoint> found = Nearest(candidate, filter, point - candidate.offset, snap);
+    if (!found) continue;
+    const float distance = glm::distance(found->position + candidate.offset, point);
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = Snapped{&candidate, *found};
+    }
+  }
+  return best;
+}
+
 // After a search that did not reach its goal: finds the visited (so reachable) polygon passing nearest to `target`,
 // writes the corridor from the start polygon to it into `corridor` (its tail cut if it does not fit), sets `nearest`
 // to the point of the corridor's last polygon nearest `target` and returns the corridor size.
@@ -97,6 +119,8 @@ struct NavWorld::State {
   dtQueryFilter filter;
   std::array<dtPolyRef, kMaxPathPolygons> corridor{};
   std::array<glm::vec3, kMaxPathCorners> straight{};
+  std::vector<NavAgent*> agents;  // enabled agents, in the order they were enabled
+  NavBakeCache bakes;
 };
 
 NavWorld::NavWorld() : state_(std::make_unique<State>()) {}
@@ -166,20 +190,10 @@ NavPathStatus NavWorld::FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm
   const glm::vec3 snap(kSnapHorizontal, kSnapVertical, kSnapHorizontal);
 
   // The start picks the data set: the nearest mesh around it.
-  const DataSet* set = nullptr;
-  MeshPoint from;
-  float from_distance = std::numeric_limits<float>::max();
-  for (const DataSet& candidate : state_->data_sets) {
-    const std::optional<MeshPoint> found = Nearest(candidate, state_->filter, start - candidate.offset, snap);
-    if (!found) continue;
-    const float distance = glm::distance(found->position + candidate.offset, start);
-    if (distance < from_distance) {
-      from_distance = distance;
-      from = *found;
-      set = &candidate;
-    }
-  }
-  if (!set) return NavPathStatus::Failed;
+  const std::optional<Snapped> snapped_start = SnapAcrossSets(state_->data_sets, state_->filter, start);
+  if (!snapped_start) return NavPathStatus::Failed;
+  const DataSet* set = snapped_start->set;
+  MeshPoint from = snapped_start->point;
 
   // An end off the mesh is replaced by the nearest point anywhere on this data set: the search box grows to
   // cover all of it. The path then heads for that point and stops where it can get no closer.
@@ -215,6 +229,28 @@ NavPathStatus NavWorld::FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm
 
   const bool cut_short = dtStatusDetail(straight, DT_BUFFER_TOO_SMALL);
   return end_on_mesh && reached && !cut_short ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+std::optional<glm::vec3> NavWorld::SnapToMesh(glm::vec3 point) const {
+  const std::optional<Snapped> snapped = SnapAcrossSets(state_->data_sets, state_->filter, point);
+  if (!snapped) return std::nullopt;
+  return snapped->point.position + snapped->set->offset;
+}
+
+void NavWorld::TickAgents(float dt) {
+  for (NavAgent* agent : state_->agents) agent->Tick(dt, *this);
+}
+
+NavBakeCache& NavWorld::Bakes() {
+  return state_->bakes;
+}
+
+void NavWorld::AddAgent(NavAgent& agent) {
+  state_->agents.push_back(&agent);
+}
+
+void NavWorld::RemoveAgent(NavAgent& agent) {
+  std::erase(state_->agents, &agent);
 }
 
 }  // namespace engine

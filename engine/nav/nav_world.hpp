@@ -6,9 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/nav/nav_bake_cache.hpp"
 #include "engine/nav/nav_mesh_data.hpp"
 
 namespace engine {
+
+class NavAgent;
 
 // Names one data set added to a NavWorld. The default handle names nothing; ids are never reused.
 struct NavMeshHandle {
@@ -25,7 +28,8 @@ enum class NavPathStatus {
 
 // The navigation world: the baked data sets in play and the queries agents make over all of them.
 // Data sets are not connected to each other; a path always stays inside the data set its start lies on.
-// Not thread-safe. All points are world positions in world units.
+// It also moves the agents walking on them (see NavAgent). Not thread-safe. All points are world positions in world
+// units.
 class NavWorld {
  public:
   // A start or destination this close to a mesh counts as on it and is snapped onto it: half extents of the
@@ -63,7 +67,23 @@ class NavWorld {
   // do not allocate.
   NavPathStatus FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners);
 
+  // The point FindPath would snap `point` to: the nearest mesh point inside the kSnap* box around it, over every
+  // data set; none when no mesh passes through that box. This is what "on the mesh" means for agents.
+  std::optional<glm::vec3> SnapToMesh(glm::vec3 point) const;
+
+  // Moves every enabled agent by one frame of `dt` scaled seconds [Limit: >= 0], in the order the agents were
+  // enabled. The world calls this once per frame; agents run no callbacks while they move.
+  void TickAgents(float dt);
+
+  // Bakes kept by key for the levels of this world (see NavSurface), so a level loaded again is not baked again.
+  NavBakeCache& Bakes();
+
  private:
+  friend class NavAgent;
+  // An agent is ticked from its OnEnable to its OnDisable, which always runs before it is destroyed.
+  void AddAgent(NavAgent& agent);
+  void RemoveAgent(NavAgent& agent);
+
   struct State;
   std::unique_ptr<State> state_;
 };
