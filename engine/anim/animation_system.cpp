@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/animation_event_receiver.hpp"
 #include "engine/anim/animator.hpp"
+#include "engine/assets/type_registry.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace engine {
@@ -30,14 +30,14 @@ void AnimationSystem::Unregister(Animator& animator) {
 }
 
 void AnimationSystem::FireEvent(const GameObject& object, std::string_view method) {
+  const TypeRegistry& registry = TypeRegistry::Global();
   const size_t begin = eventTargets_.size();
   for (const auto& component : object.Components()) eventTargets_.push_back({component.get(), component->Handle()});
   const size_t end = eventTargets_.size();
   for (size_t i = begin; i < end; ++i) {
     const EventTarget target = eventTargets_[i];  // a copy: a nested event may reallocate the list
-    if (!Object::IsLive(target.handle)) continue;
-    if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(target.component))
-      receiver->InvokeAnimationMethod(method);
+    // A component whose type has no such method simply does not answer.
+    if (Object::IsLive(target.handle)) registry.Invoke(*target.component, method);
   }
   eventTargets_.resize(begin);
 }

@@ -35,8 +35,8 @@ class AnimationSystem {
 
   void Register(Animator& animator);
   void Unregister(Animator& animator);
-  // Calls `method` on every component of `object` that has it. Components added by the callbacks are not called;
-  // components destroyed by them are skipped.
+  // Calls `method` on every component of `object` whose registered type has that method (see TypeRegistry).
+  // Components added by the callbacks are not called; components destroyed by them are skipped.
   void FireEvent(const GameObject& object, std::string_view method);
   void Compact();
 

@@ -29,9 +29,7 @@ std::string NameText(std::string_view name) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
-  parameters_.clear();
-  if (controller_)
-    for (const AnimationParameter& parameter : controller_->Parameters()) parameters_.push_back(parameter.defaultValue);
+  ResetParameters();
   // Names missing from the old controller may be there in the new one.
   reported_.clear();
   current_ = {};
@@ -42,6 +40,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Awake() {
+  // A template writes its fields straight into the members before Awake, so this completes what SetController and
+  // SetSpeed would have done.
+  if (speed_ < 0) {
+    Log::Error("Animator on \"" + Name() + "\": speed " + std::to_string(speed_) + " is negative; using 0", this);
+    speed_ = 0;
+  }
+  if (controller_ && parameters_.size() != controller_->Parameters().size()) ResetParameters();
   // A state played before the animator woke (on an inactive object) is kept.
   if (current_.state < 0) EnterInitialState();
 }
@@ -52,6 +57,12 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
   if (system_) system_->Unregister(*this);
+}
+
+void Animator::ResetParameters() {
+  parameters_.clear();
+  if (controller_)
+    for (const AnimationParameter& parameter : controller_->Parameters()) parameters_.push_back(parameter.defaultValue);
 }
 
 void Animator::EnterInitialState() {

@@ -41,6 +41,17 @@ class Animator final : public Component {
   // Id of a state or parameter name, for the id overloads below; computing it once saves the hashing per call.
   static constexpr uint32_t StringToHash(std::string_view name) { return AnimationHash(name); }
 
+  // Fields in template files (registered by RegisterAnimationComponents):
+  //   "controller"    asset path of a controller file (see animator_controller_format.hpp), or null for none
+  //   "speed"         playback rate (default 1; a negative one is logged at Awake and taken as 0)
+  //   "initialState"  the state to start in (default: the controller's default state)
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("controller", &Animator::controller_);
+    b.Field("speed", &Animator::speed_);
+    b.Field("initialState", &Animator::initialState_);
+  }
+
   // --- set-up ----------------------------------------------------------------------------------------------------
   // The controller to play (may be null: then the animator plays nothing). Resets the parameters to their defaults.
   // On an awake animator it also enters the initial state at time 0 at once; otherwise that happens at Awake, unless
@@ -111,6 +122,7 @@ class Animator final : public Component {
   // stop at once (this animator may be gone).
   bool AdvancePlayback(const AnimatorController& controller, Playback& playback, double seconds);
 
+  void ResetParameters();
   void EnterInitialState();
   void BeginPlayback(int state, float normalizedTime);
   void StartTransition(int state, float normalizedDuration, float normalizedTime);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/animation_event_receiver.hpp"
 #include "engine/anim/animator.hpp"
+#include "engine/assets/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/testing/stepping_world.hpp"
 
@@ -16,17 +16,26 @@ namespace engine {
 namespace {
 
 // A component with two methods that clips may call, "OnMark" and "OnOther"; it records each call.
-class Recorder final : public Component, public AnimationEventReceiver {
+class Recorder final : public Component {
  public:
   std::vector<std::string> calls;
   std::function<void(std::string_view)> onCall;
 
-  void InvokeAnimationMethod(std::string_view method) override {
-    if (method != "OnMark" && method != "OnOther") return;
+  void OnMark() { Record("OnMark"); }
+  void OnOther() { Record("OnOther"); }
+  int Count(std::string_view method) const { return static_cast<int>(std::count(calls.begin(), calls.end(), method)); }
+
+  template <class B>
+  static void Describe(B& b) {
+    b.Method("OnMark", &Recorder::OnMark);
+    b.Method("OnOther", &Recorder::OnOther);
+  }
+
+ private:
+  void Record(std::string_view method) {
     calls.emplace_back(method);
     if (onCall) onCall(method);
   }
-  int Count(std::string_view method) const { return static_cast<int>(std::count(calls.begin(), calls.end(), method)); }
 };
 
 AnimationState State(std::string name, float length, bool loop, std::vector<AnimationEvent> events = {}) {
@@ -42,7 +51,10 @@ std::shared_ptr<const AnimatorController> Controller(std::vector<AnimationState>
 
 class AnimatorTest : public testing::Test {
  protected:
-  AnimatorTest() { Log::SetEcho(false); }
+  AnimatorTest() {
+    Log::SetEcho(false);
+    TypeRegistry::Global().Register<Recorder>("Test.AnimationRecorder");
+  }
   ~AnimatorTest() override { Log::SetEcho(true); }
 
   std::string CurrentName() const { return animator.CurrentState() ? animator.CurrentState()->name : "(none)"; }
