@@ -30,9 +30,11 @@ class AnimationSystem;
 // transition completes, firing its events until then, and the incoming one from its start, firing its own; the
 // outgoing state's events of a frame come before the incoming state's.
 //
-// An event calls the method of its name on every component of this object that has one (enabled or not); when none
-// has it, nothing happens. Those methods may do anything, including playing another state, disabling this animator
-// or destroying its object: the rest of the frame's events of this animator are then dropped.
+// An event calls the method of its name on every component of this object whose registered type has such a method
+// (TypeBuilder::Method), enabled or not; when none has it, nothing happens. Those methods may do anything. When one
+// plays or cross-fades a state, replaces the controller, disables this animator, deactivates its object or destroys it
+// at once (DestroyImmediate), the rest of the frame's events of this animator are dropped; a deferred Destroy lets the
+// frame finish as usual.
 //
 // Names. A state or parameter name (or id) that the controller lacks is logged as an error, once per name or id for
 // this animator, and the call is ignored.
