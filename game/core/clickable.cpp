@@ -1,0 +1,21 @@
+#include "game/core/clickable.hpp"
+
+#include "game/core/constants.hpp"
+
+namespace Common {
+
+void Clickable::Awake() {
+  _camera = engine::Camera::Main(world());
+  _collider = gameObject().GetComponent<engine::Collider>();
+}
+
+void Clickable::Update() {
+  if (!world().Pointer().PointerDown() || !_camera) return;
+  const engine::Ray ray = _camera->ScreenPointToRay(world().Pointer().PointerPosition());
+  const engine::LayerMask ignored =
+      world().Layers().GetMask({GameNames::kGhostObstacleLayer, GameNames::kIgnoreRaycastLayer});
+  const auto hit = world().Physics().Raycast(ray, kMaxTapDistance, engine::kAllLayers & ~ignored);
+  if (hit && _collider && hit->collider == _collider.Get() && !Clicked.Empty()) Clicked.Raise(*hit);
+}
+
+}  // namespace Common

@@ -1,0 +1,44 @@
+#include "game/core/utils.hpp"
+
+#include <cmath>
+
+#include "engine/tasks/task.hpp"
+#include "engine/tasks/task_runner.hpp"
+
+namespace Common {
+namespace {
+
+engine::Task NextFrameRoutine(std::function<void()> method) {
+  co_yield engine::WaitFrame{};
+  if (method) method();
+}
+
+engine::Task AfterSecondsRoutine(double seconds, std::function<void()> method) {
+  co_yield engine::WaitSeconds{seconds};
+  if (method) method();
+}
+
+engine::Task WhenRoutine(std::function<bool()> condition, std::function<void()> method) {
+  while (!condition()) co_yield engine::WaitFrame{};
+  if (method) method();
+}
+
+}  // namespace
+
+void Utils::RunNextFrame(std::function<void()> method) {
+  world().Tasks().Start(NextFrameRoutine(std::move(method)));
+}
+
+void Utils::RunAfter(float seconds, std::function<void()> method) {
+  world().Tasks().Start(AfterSecondsRoutine(std::isnan(seconds) ? 0.0 : seconds, std::move(method)));
+}
+
+void Utils::RunAfter(std::function<bool()> condition, std::function<void()> method) {
+  if (!condition) {
+    engine::Log::Error("Utils.RunAfter needs a condition; the call is dropped");
+    return;
+  }
+  world().Tasks().Start(WhenRoutine(std::move(condition), std::move(method)));
+}
+
+}  // namespace Common
