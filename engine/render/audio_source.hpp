@@ -36,7 +36,17 @@ class AudioSource final : public Component {
   // Counts the calls of Play that started the clip, so that a restart is not missed between two frames.
   uint64_t PlayCount() const { return playCount_; }
 
+  // Level-file fields: "clip" (the asset path of a WAV file), "volume", "loop", "playOnAwake".
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("clip", &AudioSource::clip_);
+    b.Field("volume", &AudioSource::volume_);
+    b.Field("loop", &AudioSource::loop_);
+    b.Field("playOnAwake", &AudioSource::playOnAwake_);
+  }
+
  protected:
+  void Awake() override { SetVolume(volume_); }  // a level file sets the field directly
   void OnEnable() override;
   void OnDisable() override;
 

@@ -24,7 +24,8 @@ Camera* Camera::Main(World& world) {
 }
 
 Camera* Camera::Main() {
-  return Main(World::Current());
+  World* world = World::TryCurrent();
+  return world ? Main(*world) : nullptr;
 }
 
 void Camera::SetFieldOfView(float degrees) {
@@ -83,6 +84,12 @@ Mat4 Camera::ViewMatrix() const {
 
 Mat4 Camera::ProjectionMatrix() const {
   return glm::perspectiveLH_ZO(glm::radians(fieldOfView_), Aspect(), nearClip_, farClip_);
+}
+
+void Camera::Awake() {
+  // A level file sets the fields directly; bring them into range as the setters would.
+  SetFieldOfView(fieldOfView_);
+  SetClipPlanes(nearClip_, farClip_);
 }
 
 void Camera::OnEnable() {

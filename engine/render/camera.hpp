@@ -18,7 +18,8 @@ class Camera final : public Component {
   static constexpr const char* kMainCameraTag = "MainCamera";
 
   // The first camera in the world's render list (see RenderSystem) whose object is tagged "MainCamera": enabled, on an
-  // object active in the hierarchy. Null when there is none. The no-argument form asks World::Current().
+  // object active in the hierarchy. Null when there is none. The no-argument form asks World::Current() (null
+  // when no world exists).
   static Camera* Main(World& world);
   static Camera* Main();
 
@@ -58,7 +59,17 @@ class Camera final : public Component {
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;
 
+  // Level-file fields: "fieldOfView", "nearClip", "farClip", "backgroundColor".
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("fieldOfView", &Camera::fieldOfView_);
+    b.Field("nearClip", &Camera::nearClip_);
+    b.Field("farClip", &Camera::farClip_);
+    b.Field("backgroundColor", &Camera::backgroundColor_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

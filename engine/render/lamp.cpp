@@ -18,6 +18,13 @@ void Lamp::SetSpotAngle(float degrees) {
   spotAngle_ = std::clamp(degrees, 1.0f, 179.0f);
 }
 
+void Lamp::Awake() {
+  // A level file sets the fields directly; bring them into range as the setters would.
+  SetIntensity(intensity_);
+  SetRange(range_);
+  SetSpotAngle(spotAngle_);
+}
+
 void Lamp::OnEnable() {
   RenderSystem::Of(world()).lamps_.Add(*this);
 }

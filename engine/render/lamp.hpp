@@ -30,7 +30,19 @@ class Lamp final : public Component {
   float SpotAngle() const { return spotAngle_; }
   void SetSpotAngle(float degrees);
 
+  // Level-file fields: "kind" ("Directional", "Point", "Spot"), "color", "intensity", "range", "spotAngle". The
+  // component's "enabled" flag says whether the lamp is on.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("kind", &Lamp::kind_);
+    b.Field("color", &Lamp::color_);
+    b.Field("intensity", &Lamp::intensity_);
+    b.Field("range", &Lamp::range_);
+    b.Field("spotAngle", &Lamp::spotAngle_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -61,6 +61,13 @@ class ParticleEffect final : public Behaviour {
   // The live particles, in no particular order. Valid until the next frame or settings change.
   std::span<const Particle> Particles() const { return particles_; }
 
+  // Level-file fields: "settings" (an object of ParticleSettings members) and "playOnAwake".
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("settings", &ParticleEffect::settings_);
+    b.Field("playOnAwake", &ParticleEffect::playOnAwake_);
+  }
+
  protected:
   void Awake() override;
   void OnEnable() override;

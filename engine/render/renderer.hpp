@@ -39,6 +39,14 @@ class Renderer : public Component {
   // Whether the material drawn is this renderer's own copy.
   bool HasOwnMaterial() const { return ownsMaterial_; }
 
+  // Level-file fields: "shape" ("Box", "Sphere", "Capsule", "Quad") and "material", the asset path of a material file
+  // (see material_format.hpp).
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("shape", &Renderer::shape_);
+    b.Field("material", &Renderer::material_);
+  }
+
  protected:
   Renderer() = default;
   void OnEnable() override;

@@ -29,6 +29,10 @@ void TexturePainter::PaintAtCurrentPosition() {
   const float centreX = (local.x + 0.5f) * width, centreY = (local.y + 0.5f) * height;
   const float radiusX = radius_ / scale.x * width, radiusY = radius_ / scale.y * height;
   if (radiusX <= 0 || radiusY <= 0) return;
+  const auto channel = [](float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+  };
+  const Rgba8 texel{channel(paint_.r), channel(paint_.g), channel(paint_.b), channel(paint_.a)};
   const int x0 = std::max(0, static_cast<int>(std::floor(centreX - radiusX)));
   const int x1 = std::min(target_->Width() - 1, static_cast<int>(std::ceil(centreX + radiusX)));
   const int y0 = std::max(0, static_cast<int>(std::floor(centreY - radiusY)));
@@ -37,7 +41,7 @@ void TexturePainter::PaintAtCurrentPosition() {
     for (int x = x0; x <= x1; ++x) {
       // A texel is painted when its centre lies inside the disc.
       const float dx = (x + 0.5f - centreX) / radiusX, dy = (y + 0.5f - centreY) / radiusY;
-      if (dx * dx + dy * dy <= 1) target_->SetTexel(x, y, paint_);
+      if (dx * dx + dy * dy <= 1) target_->SetTexel(x, y, texel);
     }
   }
 }

@@ -26,12 +26,22 @@ class TexturePainter final : public Behaviour {
   // Radius of the painted disc in world units measured along the surface, 0 or more; 0.1 by default.
   float Radius() const { return radius_; }
   void SetRadius(float radius);
-  // The texel written under the disc; opaque white by default.
-  Rgba8 Paint() const { return paint_; }
-  void SetPaint(Rgba8 paint) { paint_ = paint; }
+  // The colour written under the disc, each channel 0 … 1 (stored as 8-bit texels); opaque white by default.
+  Color Paint() const { return paint_; }
+  void SetPaint(Color paint) { paint_ = paint; }
 
   // Paints one disc now at the object's current position, whether or not it is drawn.
   void PaintAtCurrentPosition();
+
+  // Level-file fields: "target" (the asset path of a render texture file), "surface" (an object path), "radius",
+  // "paint".
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("target", &TexturePainter::target_);
+    b.Field("surface", &TexturePainter::surface_);
+    b.Field("radius", &TexturePainter::radius_);
+    b.Field("paint", &TexturePainter::paint_);
+  }
 
  protected:
   void LateUpdate() override;
@@ -40,7 +50,7 @@ class TexturePainter final : public Behaviour {
   std::shared_ptr<RenderTexture> target_;
   Ref<Transform> surface_;
   float radius_ = 0.1f;
-  Rgba8 paint_{255, 255, 255, 255};
+  Color paint_;
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ class Brush : public ::testing::Test {
     painter_.SetTarget(record_);
     painter_.SetSurface(&surface_);
     painter_.SetRadius(0.25f);
-    painter_.SetPaint({255, 0, 0, 255});
+    painter_.SetPaint({1, 0, 0, 1});
   }
 
   bool Painted(int x, int y) const { return record_->GetTexel(x, y).r == 255; }
