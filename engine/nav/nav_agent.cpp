@@ -111,6 +111,14 @@ bool NavAgent::Warp(Vec3 point) {
   return true;
 }
 
+void NavAgent::Awake() {
+  // A level file sets the fields directly; bring them into range as the setters would.
+  SetSpeed(speed_);
+  SetAngularSpeed(angular_speed_);
+  SetAcceleration(acceleration_);
+  SetStoppingDistance(stopping_distance_);
+}
+
 void NavAgent::OnEnable() {
   world().Navigation().AddAgent(*this);
 }

@@ -69,7 +69,18 @@ class NavAgent final : public Component {
   // the snap box of NavWorld::SnapToMesh). Otherwise nothing changes and it returns false. Works on a disabled agent.
   bool Warp(Vec3 point);
 
+  // Fields in level files (see RegisterNavigationComponents): "speed", "angularSpeed", "acceleration" and
+  // "stoppingDistance" (floats, as the setters above).
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("speed", &NavAgent::speed_);
+    b.Field("angularSpeed", &NavAgent::angular_speed_);
+    b.Field("acceleration", &NavAgent::acceleration_);
+    b.Field("stoppingDistance", &NavAgent::stopping_distance_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

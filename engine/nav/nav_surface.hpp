@@ -44,6 +44,12 @@ class NavSurface final : public Component {
   // The registration in the world's NavWorld while enabled with data; the invalid handle otherwise.
   NavMeshHandle Instance() const { return instance_; }
 
+  // Fields in level files (see RegisterNavigationComponents): "bakeKey" (string). The bake uses default settings.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("bakeKey", &NavSurface::bake_key_);
+  }
+
  protected:
   void Awake() override;
   void OnEnable() override { Register(); }
