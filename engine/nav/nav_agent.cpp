@@ -47,7 +47,8 @@ void NavAgent::SetStoppingDistance(float distance) {
 
 bool NavAgent::SetDestination(Vec3 point) {
   if (!IsActiveAndEnabled()) {
-    Log::Warning(Name() + ": navigation destination " + FormatPoint(point) + " ignored: the agent is not enabled",
+    Log::Warning(Name() + ": navigation destination " + FormatPoint(point) +
+                     " ignored: the agent is disabled or its object inactive",
                  this);
     return false;
   }

@@ -18,7 +18,8 @@ namespace engine {
 // anything else that moves the object between frames is taken as the agent's new position.
 //
 // Paths are computed at once by SetDestination, never in the background, and are not recomputed while walking.
-// Disabling the agent or deactivating its object drops its path and velocity: a disabled agent never moves.
+// Disabling the agent or deactivating its object drops its path and velocity: a disabled agent never moves. An agent
+// with no mesh left under it (its level's data removed) holds still on its path until the mesh is back.
 // Motion depends only on the frame durations, so equal frames give equal walks.
 class NavAgent final : public Component {
  public:
