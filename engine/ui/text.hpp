@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/graphic.hpp"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVerticalAlign { Top, Middle, Bottom };
+
+// A line (or lines, at '\n') of text placed in its object's rect by its alignment. The front end chooses the font.
+class Text final : public Graphic {
+ public:
+  // UTF-8; empty by default.
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  // Height of a line in the object's local units (so it scales with the canvas and the Transform), at least 1;
+  // 14 by default.
+  float FontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  // Left and Top by default.
+  TextAlign Align() const { return align_; }
+  void SetAlign(TextAlign align) { align_ = align; }
+  TextVerticalAlign VerticalAlign() const { return verticalAlign_; }
+  void SetVerticalAlign(TextVerticalAlign align) { verticalAlign_ = align; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::string text_;
+  float fontSize_ = 14;
+  TextAlign align_ = TextAlign::Left;
+  TextVerticalAlign verticalAlign_ = TextVerticalAlign::Top;
+};
+
+}  // namespace engine
