@@ -1,0 +1,126 @@
+// Counts heap allocations to hold the runner to its promise of none per pass in steady state.
+//
+// This replaces the global operator new / delete for the whole engine_tests program. The replacement only counts
+// (while a test asks it to) and otherwise behaves like the standard one; no other test file may replace them too.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "engine/tasks/task_frame_pool.hpp"
+#include "engine/tasks/task_runner.hpp"
+
+namespace {
+
+bool g_counting = false;
+long g_allocations = 0;
+
+void* CountedAllocate(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedAllocate(size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace engine {
+namespace {
+
+// Heap allocations made while it lives.
+class AllocationCount {
+ public:
+  AllocationCount() {
+    g_allocations = 0;
+    g_counting = true;
+  }
+  ~AllocationCount() { g_counting = false; }
+  long Count() const { return g_allocations; }
+};
+
+Task WaitFrames() {
+  for (;;) co_yield WaitFrame{};
+}
+Task WaitHalfSeconds() {
+  for (;;) co_yield WaitSeconds{0.5};
+}
+Task WaitForFlag(const bool* flag) {
+  for (;;) co_yield WaitUntil{[flag] { return *flag; }};
+}
+Task OneFrameThenEnd(int* ends) {
+  co_yield WaitFrame{};
+  ++*ends;
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+
+TEST(TaskAllocation, PassesOverWaitingTasksDoNotAllocate) {
+  TaskRunner runner;
+  bool flag = false;
+  for (int i = 0; i < 100; ++i) {
+    runner.Start(WaitFrames());
+    runner.Start(WaitHalfSeconds());
+    runner.Start(WaitForFlag(&flag));
+  }
+  double clock = 0;
+  for (int frame = 0; frame < 60; ++frame) runner.Tick(clock += kFrame);  // warm up: every kind has resumed
+
+  const AllocationCount allocations;
+  for (int frame = 0; frame < 600; ++frame) {
+    flag = frame % 2 == 0;
+    runner.Tick(clock += kFrame);
+  }
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(runner.RunningCount(), 300u);
+}
+
+// Frames, slots and the start-order list are all recycled once the runner has held that many tasks (up to the
+// pool's cache of frames of one size).
+TEST(TaskAllocation, RestartingTasksReusesTheirFrames) {
+  TaskRunner runner;
+  int ends = 0;
+  double clock = 0;
+  constexpr int kTasks = static_cast<int>(TaskFramePool::kMaxCachedPerClass);
+  auto cycle = [&] {
+    for (int i = 0; i < kTasks; ++i) runner.Start(OneFrameThenEnd(&ends));
+    runner.Tick(clock += kFrame);
+  };
+  cycle();
+
+  const AllocationCount allocations;
+  for (int round = 0; round < 100; ++round) cycle();
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(ends, 101 * kTasks);
+}
+
+TEST(TaskAllocation, StartingAndStoppingBetweenPassesDoesNotAllocate) {
+  TaskRunner runner;
+  for (int i = 0; i < 8; ++i) runner.Stop(runner.Start(WaitFrames()));
+
+  const AllocationCount allocations;
+  for (int i = 0; i < 10000; ++i) runner.Stop(runner.Start(WaitFrames()));
+  EXPECT_EQ(allocations.Count(), 0);
+}
+
+}  // namespace
+}  // namespace engine
