@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "engine/testing/stepping_world.hpp"
 #include "engine/tween/tween_manager.hpp"
@@ -300,14 +301,14 @@ TEST_F(TweenMove, WorldAndLocalSpaceAndScale) {
   Transform& parent = NewObject({5, 0, 0});
   parent.SetRotation(math::FromEuler({0, 90, 0}));
   parent.SetLocalScale(Vec3(2));
-  Transform& world1 = world.CreateObject("world", &parent).transform();
+  Transform& placed = world.CreateObject("placed", &parent).transform();
   Transform& local = world.CreateObject("local", &parent).transform();
   Transform& scaled = world.CreateObject("scaled", &parent).transform();
-  tweens.Move(world1, {1, 2, 3}, 0.5f);
+  tweens.Move(placed, {1, 2, 3}, 0.5f);
   tweens.LocalMove(local, {1, 2, 3}, 0.5f);
   tweens.Scale(scaled, {1, 2, 0.5f}, 0.5f);
   world.StepFrames(30);
-  EXPECT_NEAR(glm::distance(world1.Position(), Vec3(1, 2, 3)), 0, 1e-5f);
+  EXPECT_NEAR(glm::distance(placed.Position(), Vec3(1, 2, 3)), 0, 1e-5f);
   EXPECT_EQ(local.LocalPosition(), Vec3(1, 2, 3));
   EXPECT_EQ(scaled.LocalScale(), Vec3(1, 2, 0.5f));
 }

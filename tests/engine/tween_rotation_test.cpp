@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/testing/stepping_world.hpp"
 #include "engine/tween/tween_manager.hpp"
