@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/assets/template.hpp"
+#include "engine/assets/template_parser.hpp"
 #include "engine/assets/type_registry.hpp"
 #include "engine/core/log.hpp"
 
@@ -12,8 +14,24 @@ namespace {
 
 using ErasedLoader = std::function<AssetResult<std::shared_ptr<const void>>(const AssetSource&)>;
 
+// The cache key kind of scene files, which parse into Templates as template files do but have another shape.
+struct SceneFileKind {};
+
+ErasedLoader ObjectFileLoader(TemplateForm form) {
+  return [form](const AssetSource& source) -> AssetResult<std::shared_ptr<const void>> {
+    auto text = source.ReadText();
+    if (!text) return text.Error();
+    auto parsed = ParseTemplateText(*text, source.path, form, source.assets);
+    if (!parsed) return parsed.Error();
+    return std::shared_ptr<const void>(std::move(*parsed));
+  };
+}
+
 std::unordered_map<std::type_index, ErasedLoader>& Loaders() {
-  static std::unordered_map<std::type_index, ErasedLoader> loaders;
+  static std::unordered_map<std::type_index, ErasedLoader> loaders{
+      {typeid(Template), ObjectFileLoader(TemplateForm::kTemplate)},
+      {typeid(SceneFileKind), ObjectFileLoader(TemplateForm::kScene)},
+  };
   return loaders;
 }
 
@@ -127,6 +145,26 @@ AssetDatabase::ErasedResult AssetDatabase::LoadErased(std::type_index kind, std:
   paths_[result->get()] = key.second;
   cache_.emplace(std::move(key), *result);
   return result;
+}
+
+AssetResult<std::shared_ptr<const Template>> AssetDatabase::LoadTemplate(std::string_view path) {
+  return Load<Template>(path);
+}
+
+AssetResult<std::shared_ptr<const Template>> AssetDatabase::LoadScene(std::string_view path) {
+  auto result = LoadErased(typeid(SceneFileKind), path);
+  if (!result) return result.Error();
+  return std::static_pointer_cast<const Template>(std::move(*result));
+}
+
+AssetResult<std::shared_ptr<const Template>> AssetDatabase::ParseTemplate(std::string_view json,
+                                                                          std::string_view nameForErrors) {
+  return ParseTemplateText(json, nameForErrors, TemplateForm::kTemplate, *this);
+}
+
+AssetResult<std::shared_ptr<const Template>> AssetDatabase::ParseScene(std::string_view json,
+                                                                       std::string_view nameForErrors) {
+  return ParseTemplateText(json, nameForErrors, TemplateForm::kScene, *this);
 }
 
 const std::string& AssetDatabase::PathOf(const void* asset) const {

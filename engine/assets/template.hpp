@@ -12,13 +12,20 @@
 namespace engine {
 
 class ComponentType;
+class FieldInfo;
+
+// A field the file sets, decoded.
+struct TemplateField {
+  const FieldInfo* info = nullptr;
+  std::unique_ptr<const FieldValue> value;
+};
 
 // A component of a parsed object: its type, whether it starts enabled, and the fields the file sets (the others keep
 // the values the type's constructor gives them).
 struct TemplateComponent {
   const ComponentType* type = nullptr;
   bool enabled = true;
-  std::vector<std::unique_ptr<const FieldValue>> fields;
+  std::vector<TemplateField> fields;
 };
 
 // An object of a parsed file, with its transform relative to its parent.

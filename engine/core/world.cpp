@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation_system.hpp"
 #include "engine/assets/asset_database.hpp"
+#include "engine/assets/scene_loading.hpp"
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -38,6 +39,7 @@ World::World(WorldOptions options)
       ui_(std::make_unique<UiSystem>(*this)),
       previous_(g_current) {
   g_current = this;
+  scenes_.SetLoader(&LoadSceneFromAssets);
 }
 
 World::~World() {
