@@ -82,7 +82,7 @@ TEST_F(TweenFloat, ReadsItsStartOnceWhenTheDelayEnds) {
       {.easing = Ease::Linear, .delay = 0.25f});
   world.StepFrames(14);
   EXPECT_EQ(reads, 0);
-  alpha = 0.5f;  // set by something else while the fade waits
+  alpha = 0.5f;         // set by something else while the fade waits
   world.StepFrames(2);  // the delay ends in the first, the fade moves one of its 15 frames in the second
   EXPECT_EQ(reads, 1);
   EXPECT_NEAR(alpha, 0.5f + 0.5f * (1.0f / 15), 1e-3f);
