@@ -20,6 +20,12 @@ class Button final : public Component {
   // anything, this button included.
   Event<>& OnClick() { return onClick_; }
 
+  // Fields in level files (see RegisterUiComponents): "interactable".
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("interactable", &Button::interactable_);
+  }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

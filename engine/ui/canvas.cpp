@@ -35,6 +35,13 @@ Vec2 Canvas::Size() const {
   return world().ScreenSize() / ScaleFactor();
 }
 
+void Canvas::Awake() {
+  // A level file sets the fields directly; bring them into range as the setters would.
+  SetConstantScale(constantScale_);
+  SetReferenceResolution(referenceResolution_);
+  SetMatchWidthOrHeight(matchWidthOrHeight_);
+}
+
 void Canvas::OnEnable() {
   world().Ui().Register(*this);
 }

@@ -57,7 +57,21 @@ class Canvas final : public Component {
   // A point of the screen in canvas units.
   Vec2 ScreenToCanvas(Vec2 pixel) const { return pixel / ScaleFactor(); }
 
+  // Fields in level files (see RegisterUiComponents): "sortOrder" (int), "renderCamera" (object path),
+  // "scaleMode" ("ConstantPixelSize" or "ScaleWithScreenSize"), "constantScale", "referenceResolution" ([x, y]) and
+  // "matchWidthOrHeight", as the setters above.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("sortOrder", &Canvas::sortOrder_);
+    b.Field("renderCamera", &Canvas::renderCamera_);
+    b.Field("scaleMode", &Canvas::scaling_);
+    b.Field("constantScale", &Canvas::constantScale_);
+    b.Field("referenceResolution", &Canvas::referenceResolution_);
+    b.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -45,6 +45,10 @@ float CanvasGroup::EffectiveAlpha() const {
   return StateOf(gameObject()).alpha;
 }
 
+void CanvasGroup::Awake() {
+  SetAlpha(alpha_);  // a level file sets the field directly
+}
+
 void CanvasGroup::OnEnable() {
   world().Ui().Register(*this);
 }

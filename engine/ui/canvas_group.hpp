@@ -46,7 +46,18 @@ class CanvasGroup final : public Component {
   // StateOf(gameObject()).alpha: the alpha this group's subtree is drawn with.
   float EffectiveAlpha() const;
 
+  // Fields in level files (see RegisterUiComponents): "alpha", "interactable", "blocksRaycasts" and
+  // "ignoreParentGroups", as the setters above.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("alpha", &CanvasGroup::alpha_);
+    b.Field("interactable", &CanvasGroup::interactable_);
+    b.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_);
+    b.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -13,6 +13,12 @@ class Graphic : public Component {
   Color GetColor() const { return color_; }
   void SetColor(Color color) { color_ = color; }
 
+  // Fields in level files: "color" ([r, g, b, a] or [r, g, b]).
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("color", &Graphic::color_);
+  }
+
  protected:
   Graphic() = default;
 

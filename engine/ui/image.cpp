@@ -11,6 +11,10 @@ void Image::SetFillAmount(float amount) {
   fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
+void Image::Awake() {
+  SetFillAmount(fillAmount_);  // a level file sets the field directly
+}
+
 void Image::OnEnable() {
   world().Ui().Register(*this);
 }

@@ -17,7 +17,16 @@ class Image final : public Graphic {
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
 
+  // Fields in level files (see RegisterUiComponents): "color", "sprite" (a name) and "fillAmount".
+  template <class B>
+  static void Describe(B& b) {
+    Graphic::Describe(b);
+    b.Field("sprite", &Image::sprite_);
+    b.Field("fillAmount", &Image::fillAmount_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -80,6 +80,16 @@ class RectTransform final : public Component {
   // The nearest enabled canvas on this object or an ancestor, or null.
   Canvas* GetCanvas() const;
 
+  // Fields in level files (see RegisterUiComponents): "anchorMin", "anchorMax", "pivot" and "sizeDelta" ([x, y]).
+  // The anchored position is the object's own "position" (x, y), as placement reads it.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("anchorMin", &RectTransform::anchorMin_);
+    b.Field("anchorMax", &RectTransform::anchorMax_);
+    b.Field("pivot", &RectTransform::pivot_);
+    b.Field("sizeDelta", &RectTransform::sizeDelta_);
+  }
+
  protected:
   void OnEnable() override;
 

@@ -11,6 +11,10 @@ void Text::SetFontSize(float size) {
   fontSize_ = std::max(size, 1.0f);
 }
 
+void Text::Awake() {
+  SetFontSize(fontSize_);  // a level file sets the field directly
+}
+
 void Text::OnEnable() {
   world().Ui().Register(*this);
 }

@@ -25,7 +25,19 @@ class Text final : public Graphic {
   TextVerticalAlign VerticalAlign() const { return verticalAlign_; }
   void SetVerticalAlign(TextVerticalAlign align) { verticalAlign_ = align; }
 
+  // Fields in level files (see RegisterUiComponents): "color", "text", "fontSize", "align" ("Left", "Center",
+  // "Right") and "verticalAlign" ("Top", "Middle", "Bottom").
+  template <class B>
+  static void Describe(B& b) {
+    Graphic::Describe(b);
+    b.Field("text", &Text::text_);
+    b.Field("fontSize", &Text::fontSize_);
+    b.Field("align", &Text::align_);
+    b.Field("verticalAlign", &Text::verticalAlign_);
+  }
+
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
