@@ -54,9 +54,6 @@ class Canvas final : public Component {
   float ScaleFactor() const;
   // Size of the canvas in canvas units: the screen size divided by ScaleFactor().
   Vec2 Size() const;
-  // A point of the screen in canvas units.
-  Vec2 ScreenToCanvas(Vec2 pixel) const { return pixel / ScaleFactor(); }
-
   // Fields in level files (see RegisterUiComponents): "sortOrder" (int), "renderCamera" (object path),
   // "scaleMode" ("ConstantPixelSize" or "ScaleWithScreenSize"), "constantScale", "referenceResolution" ([x, y]) and
   // "matchWidthOrHeight", as the setters above.

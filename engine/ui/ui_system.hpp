@@ -67,9 +67,6 @@ class UiSystem {
   // afresh for every picture.
   std::span<const UiCanvasDrawList> DrawLists();
 
-  // Enabled canvases in the order they were enabled.
-  std::span<Canvas* const> Canvases() const { return canvases_; }
-
  private:
   friend class Canvas;
   friend class CanvasGroup;
