@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the ghost known to level and scene files: "Player.Controller" and "Player.Movement".
+void RegisterGhostComponents();
