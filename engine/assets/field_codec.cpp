@@ -48,8 +48,6 @@ std::string DescribeJson(const Json& value) {
   switch (value.type()) {
     case Json::value_t::object:
       return "an object";
-    case Json::value_t::array:
-      return "an array of " + std::to_string(value.size());
     case Json::value_t::number_float: {
       const double number = value.get<double>();
       // dump() writes a non-finite number as null, which would hide the problem.
@@ -61,8 +59,9 @@ std::string DescribeJson(const Json& value) {
       break;
   }
   std::string text = value.dump();
-  if (text.size() > kQuotedValueLimit) text = text.substr(0, kQuotedValueLimit) + "...";
-  return text;
+  if (text.size() <= kQuotedValueLimit) return text;
+  if (value.is_array()) return "a list of " + std::to_string(value.size());
+  return text.substr(0, kQuotedValueLimit) + "...";
 }
 
 bool FieldCodec<bool>::Decode(const Json& value, bool& out, DecodeContext& context) {

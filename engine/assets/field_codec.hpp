@@ -88,7 +88,7 @@ class EncodeContext {
   ~EncodeContext() = default;
 };
 
-// The value as quoted in error messages: `"yes"`, `2.5`, `an object`, `nan`.
+// The value as quoted in error messages: `"yes"`, `2.5`, `[0,1]`, `an object`, `a list of 12`, `nan`.
 std::string DescribeJson(const Json& value);
 // See TypeRegistry::DisplayName.
 std::string DisplayTypeName(std::type_index type);
