@@ -33,6 +33,12 @@ class Collider : public Component {
   // none, for scenery.
   Rigidbody* AttachedRigidbody() const;
 
+  // Fields in level files (see RegisterPhysicsComponents): "isTrigger" (bool).
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("isTrigger", &Collider::isTrigger_);
+  }
+
  protected:
   Collider() = default;
   void OnEnable() override;
@@ -59,6 +65,14 @@ class BoxCollider final : public Collider {
 
   Shape WorldShape() const override;
 
+  // Fields in level files: "isTrigger", "center" ([x, y, z]), "size" ([x, y, z]).
+  template <class B>
+  static void Describe(B& b) {
+    Collider::Describe(b);
+    b.Field("center", &BoxCollider::center_);
+    b.Field("size", &BoxCollider::size_);
+  }
+
  private:
   Vec3 center_{0, 0, 0};
   Vec3 size_{1, 1, 1};
@@ -74,6 +88,14 @@ class SphereCollider final : public Collider {
   void SetRadius(float radius) { radius_ = radius; }
 
   Shape WorldShape() const override;
+
+  // Fields in level files: "isTrigger", "center" ([x, y, z]), "radius" (number).
+  template <class B>
+  static void Describe(B& b) {
+    Collider::Describe(b);
+    b.Field("center", &SphereCollider::center_);
+    b.Field("radius", &SphereCollider::radius_);
+  }
 
  private:
   Vec3 center_{0, 0, 0};
