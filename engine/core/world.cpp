@@ -9,6 +9,7 @@
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/tasks/task_runner.hpp"
 #include "engine/tween/tween_manager.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -37,6 +38,7 @@ World::World(WorldOptions options)
       navigation_(std::make_unique<NavWorld>()),
       animation_(std::make_unique<AnimationSystem>()),
       ui_(std::make_unique<UiSystem>(*this)),
+      render_(std::make_unique<RenderSystem>()),
       previous_(g_current) {
   g_current = this;
   scenes_.SetLoader(&LoadSceneFromAssets);

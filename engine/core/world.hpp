@@ -26,6 +26,7 @@ class UiSystem;
 class AssetDatabase;
 class PreferenceStore;
 class NavWorld;
+class RenderSystem;
 
 struct WorldOptions {
   uint64_t seed = 0;
@@ -110,6 +111,7 @@ class World {
   AssetDatabase& Assets() { return *assets_; }
   PreferenceStore& Prefs() { return *prefs_; }
   NavWorld& Navigation() { return *navigation_; }
+  RenderSystem& Render() { return *render_; }
   Haptics& HapticDevice() { return haptics_; }
 
   Vec2 ScreenSize() const { return screenSize_; }
@@ -166,6 +168,7 @@ class World {
   std::unique_ptr<NavWorld> navigation_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<RenderSystem> render_;
 
   World* previous_ = nullptr;
 };
