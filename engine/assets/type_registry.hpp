@@ -69,15 +69,19 @@ class ComponentType {
   // Whether a component of this type is a U (a base class or an implemented interface), known without an instance.
   template <class U>
   bool Is() const {
+    const auto known = derivations_.find(typeid(U));
+    if (known != derivations_.end()) return known->second;
     // A thrown T* is caught by a handler for U* exactly when T* converts to U* (public, unambiguous base), which is
-    // the one derivation test C++ offers on a type known only at run time. Used at parse time only.
+    // the one derivation test C++ offers on a type known only at run time. Throwing is slow, hence the memo.
+    bool is = false;
     try {
       throwNull_();
     } catch (U*) {
-      return true;
+      is = true;
     } catch (...) {
     }
-    return false;
+    derivations_.emplace(typeid(U), is);
+    return is;
   }
 
  private:
@@ -95,6 +99,7 @@ class ComponentType {
   void (*throwNull_)();
   std::vector<FieldInfo> fields_;
   std::vector<Method> methods_;
+  mutable std::unordered_map<std::type_index, bool> derivations_;  // Is<U>() answers so far
 };
 
 // Logs a field or method name registered twice for one type (a programming error; the second one is ignored).
