@@ -135,11 +135,13 @@ AssetDatabase::ErasedResult AssetDatabase::LoadErased(std::type_index kind, std:
   if (!normal) return normal.Error();
   Key key{kind, *normal};
   if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
-  const auto loader = Loaders().find(kind);
-  if (loader == Loaders().end())
+  const auto registered = Loaders().find(kind);
+  if (registered == Loaders().end())
     return AssetError::Of(*normal + ": no loader is registered for assets of type " + DisplayTypeName(kind));
   if (!loading_.insert(key).second) return AssetError::Of(*normal + ": the asset refers to itself");
-  ErasedResult result = loader->second(AssetSource{key.second, *this});
+  // A copy: a registration during the load (by whatever the loader reaches) may rehash the table.
+  const ErasedLoader loader = registered->second;
+  ErasedResult result = loader(AssetSource{key.second, *this});
   loading_.erase(key);
   if (!result) return result;
   paths_[result->get()] = key.second;

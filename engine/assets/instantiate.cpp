@@ -100,4 +100,8 @@ AssetResult<GameObject*> Instantiate(World& world, const Template& asset, Transf
   return roots->front();
 }
 
+AssetResult<GameObject*> Instantiate(const Template& asset, Transform& parent) {
+  return Instantiate(parent.world(), asset, &parent);
+}
+
 }  // namespace engine

@@ -141,7 +141,7 @@ TEST_F(AssetReferences, UnderAParentTheTemplateTakesItsPlaceAndActivity) {
   GameObject& closed = world_.CreateObject("Closed Box");
   closed.SetActive(false);
 
-  auto onShelf = Instantiate(world_, *lamp, &shelf.transform());
+  auto onShelf = Instantiate(*lamp, shelf.transform());
   auto inBox = Instantiate(world_, *lamp, &closed.transform());
   ASSERT_TRUE(onShelf && inBox);
   EXPECT_EQ((*onShelf)->transform().Parent(), &shelf.transform());
