@@ -1,62 +1,17 @@
-// Counts heap allocations to hold the runner to its promise of none per pass in steady state.
-//
-// This replaces the global operator new / delete for the whole engine_tests program. The replacement only counts
-// (while a test asks it to) and otherwise behaves like the standard one; no other test file may replace them too.
+// Holds the runner to its promise of no heap allocation per pass in steady state.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 #include "engine/tasks/task_frame_pool.hpp"
 #include "engine/tasks/task_runner.hpp"
-
-namespace {
-
-bool g_counting = false;
-long g_allocations = 0;
-
-void* CountedAllocate(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedAllocate(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "tests/support/allocation_counter.hpp"
 
 namespace engine {
 namespace {
 
-// Heap allocations made while it lives.
-class AllocationCount {
- public:
-  AllocationCount() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~AllocationCount() { g_counting = false; }
-  long Count() const { return g_allocations; }
-};
+using testing_support::AllocationCount;
 
 Task WaitFrames() {
   for (;;) co_yield WaitFrame{};
