@@ -174,7 +174,7 @@ class TypeBuilder {
 };
 
 // The component types that files can name. Registration normally happens once at start-up; look-ups are by file
-// name (parsing) or by C++ type (saving, method calls).
+// name (parsing) or by C++ type (saving, method calls). Main thread only, like the rest of the engine.
 class TypeRegistry {
  public:
   // The registry every asset database and the animation system use.
