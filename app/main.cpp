@@ -1,0 +1,67 @@
+// spook: the game's executable. Plays in a window, or headless for tests and tools; see --help.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cli/options.hpp"
+#include "app/render/frame_renderer.hpp"
+#include "app/session/session.hpp"
+#include "app/window/window_loop.hpp"
+#include "engine/core/log.hpp"
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "spook: %s\n", message.c_str());
+  return kBadInput;
+}
+
+// Steps the session as fast as the machine goes until it is done.
+bool RunHeadless(app::Session& session, std::string& error) {
+  while (!session.Done())
+    if (!session.Frame(error)) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  app::OptionsResult parsed = app::ParseOptions(arguments);
+  if (!parsed.options) return Fail(parsed.error);
+  app::Options options = *parsed.options;
+  if (options.help) {
+    std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+
+  std::string error;
+  std::unique_ptr<app::Session> session;
+  bool headless = options.headless;
+  if (!headless) {
+    session = app::Session::Open(options, argv[0], error);
+    if (!session) return Fail(error);
+    const app::WindowResult result = app::RunWindow(*session, error);
+    if (result == app::WindowResult::Failed) return Fail(error);
+    if (result == app::WindowResult::NoDisplay) {
+      std::fprintf(stderr, "spook: no display (%s); playing headless with --autoplay\n", error.c_str());
+      headless = true;
+      options.headless = true;
+      if (options.script.empty()) options.autoplay = true;
+      session.reset();
+    }
+  }
+  if (headless) {
+    session = app::Session::Open(options, argv[0], error);
+    if (!session) return Fail(error);
+    if (!RunHeadless(*session, error)) return Fail(error);
+  }
+  if (!options.screenshot.empty() && !app::SaveScreenshot(session->World(), options.screenshot, error))
+    return Fail(error);
+  if (!session->Close(error)) return Fail(error);
+  std::puts(session->Summary().c_str());
+  return 0;
+}

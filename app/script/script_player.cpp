@@ -1,0 +1,182 @@
+#include "app/script/script_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/bounds.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace app {
+namespace {
+
+bool OnScreen(engine::World& world, engine::Vec2 point) {
+  const engine::Vec2 size = world.ScreenSize();
+  return point.x >= 0 && point.y >= 0 && point.x <= size.x && point.y <= size.y;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(Script script, float frameTime) : script_(std::move(script)), frameTime_(frameTime) {}
+
+int ScriptPlayer::Frames(double seconds) const {
+  return static_cast<int>(std::lround(seconds / frameTime_));
+}
+
+bool ScriptPlayer::Fail(const std::string& problem) {
+  error_ = script_.name + ":" + std::to_string(script_.lines[line_].number) + ": " + problem;
+  return false;
+}
+
+void ScriptPlayer::NextLine() {
+  ++line_;
+  frame_ = 0;
+  started_ = false;
+}
+
+std::optional<ScriptPlayer::ScreenBox> ScriptPlayer::ObjectBox(engine::World& world, const std::string& name) {
+  engine::GameObject* match = nullptr;
+  for (const auto& object : world.Objects()) {
+    if (!object || !object->ActiveInHierarchy() || object->Name() != name) continue;
+    if (match) {
+      Fail("more than one active object is named '" + name + "'");
+      return std::nullopt;
+    }
+    match = object.get();
+  }
+  if (!match) {
+    Fail("no active object is named '" + name + "'");
+    return std::nullopt;
+  }
+  engine::Collider* collider = match->GetComponent<engine::Collider>();
+  if (!collider) {
+    Fail("'" + name + "' has no collider to tap");
+    return std::nullopt;
+  }
+  engine::Camera* camera = engine::Camera::Main(world);
+  if (!camera) {
+    Fail("there is no main camera to tap '" + name + "' through");
+    return std::nullopt;
+  }
+  const engine::Bounds bounds = collider->WorldBounds();
+  const engine::Vec3 screen = camera->WorldToScreenPoint(bounds.Center());
+  const engine::Vec2 center{screen.x, screen.y};
+  if (screen.z <= 0 || !OnScreen(world, center)) {
+    Fail("'" + name + "' is off screen");
+    return std::nullopt;
+  }
+  // The corners' spread on screen, for sweeping across the object.
+  engine::Vec2 halfExtent{0, 0};
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 p{corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                         corner & 4 ? bounds.max.z : bounds.min.z};
+    const engine::Vec3 s = camera->WorldToScreenPoint(p);
+    if (s.z > 0) halfExtent = glm::max(halfExtent, glm::abs(engine::Vec2(s.x, s.y) - center));
+  }
+  return ScreenBox{center, halfExtent};
+}
+
+std::optional<engine::Vec2> ScriptPlayer::UiPoint(engine::World& world, const std::string& name) {
+  engine::RectTransform* match = nullptr;
+  for (const auto& object : world.Objects()) {
+    if (!object || !object->ActiveInHierarchy() || object->Name() != name) continue;
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    if (match) {
+      Fail("more than one active UI element is named '" + name + "'");
+      return std::nullopt;
+    }
+    match = rect;
+  }
+  if (!match) {
+    Fail("no active UI element is named '" + name + "'");
+    return std::nullopt;
+  }
+  const engine::Vec2 point = match->ScreenRect().Center();
+  if (!OnScreen(world, point)) {
+    Fail("UI element '" + name + "' is off screen");
+    return std::nullopt;
+  }
+  return point;
+}
+
+bool ScriptPlayer::StartLine(engine::World& world) {
+  const ScriptAction& action = script_.lines[line_].action;
+  frames_ = 0;
+  if (const auto* wait = std::get_if<WaitAction>(&action)) {
+    frames_ = Frames(wait->seconds);
+  } else if (const auto* tap = std::get_if<TapAction>(&action)) {
+    auto box = ObjectBox(world, tap->object);
+    if (!box) return false;
+    from_ = to_ = box->center;
+  } else if (const auto* tapUi = std::get_if<TapUiAction>(&action)) {
+    auto point = UiPoint(world, tapUi->element);
+    if (!point) return false;
+    from_ = to_ = *point;
+  } else if (const auto* tapAt = std::get_if<TapAtAction>(&action)) {
+    from_ = to_ = tapAt->point;
+  } else if (const auto* hold = std::get_if<HoldAtAction>(&action)) {
+    from_ = to_ = hold->point;
+    frames_ = Frames(hold->seconds);
+  } else if (const auto* drag = std::get_if<DragAction>(&action)) {
+    from_ = drag->from;
+    to_ = drag->to;
+    frames_ = Frames(drag->seconds);
+  } else if (const auto* rub = std::get_if<RubAction>(&action)) {
+    auto box = ObjectBox(world, rub->object);
+    if (!box) return false;
+    from_ = to_ = box->center;
+    rubExtent_ = box->halfExtent * 0.9f;  // stay just inside the edges
+    frames_ = Frames(rub->seconds);
+  }
+  started_ = true;
+  return true;
+}
+
+bool ScriptPlayer::BeforeFrame(engine::World& world) {
+  engine::Input& pointer = world.Pointer();
+  while (!Finished()) {
+    if (!started_ && !StartLine(world)) return false;
+    const ScriptAction& action = script_.lines[line_].action;
+
+    if (std::holds_alternative<QuitAction>(action)) {
+      world.Quit();
+      NextLine();
+      return true;
+    }
+    if (std::holds_alternative<WaitAction>(action)) {
+      if (frame_ >= frames_) {
+        NextLine();
+        continue;  // a finished wait hands this frame to the next line
+      }
+      ++frame_;
+      return true;
+    }
+
+    // Pointer lines: press on their first frame, move while held, release one frame after the last held frame.
+    const int heldFrames = std::max(frames_, 1);
+    if (frame_ < heldFrames) {
+      engine::Vec2 at = from_;
+      if (const auto* drag = std::get_if<DragAction>(&action)) {
+        const float t = heldFrames > 1 ? static_cast<float>(frame_) / static_cast<float>(heldFrames - 1) : 1.0f;
+        at = drag->from + (drag->to - drag->from) * t;
+      } else if (std::holds_alternative<RubAction>(action)) {
+        // Sweep side to side across the object, a full pass every half second, drifting down and up once.
+        const float phase = static_cast<float>(frame_) * frameTime_ * 4.0f;
+        const float across = std::sin(phase * 3.14159265f);
+        const float along = std::sin(static_cast<float>(frame_) / static_cast<float>(heldFrames) * 6.2831853f);
+        at = from_ + engine::Vec2(across * rubExtent_.x, along * rubExtent_.y);
+      }
+      pointer.SetPointer(true, at);
+      ++frame_;
+      return true;
+    }
+    pointer.SetPointer(false, std::holds_alternative<DragAction>(action) ? to_ : pointer.PointerPosition());
+    NextLine();
+    return true;
+  }
+  return true;
+}
+
+}  // namespace app

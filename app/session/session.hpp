@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/cli/options.hpp"
+#include "app/script/recorder.hpp"
+#include "app/script/script_player.hpp"
+#include "engine/core/world.hpp"
+
+namespace app {
+
+// One run of the game: the world, what drives its pointer (a script, or the front end with an optional recorder),
+// and when it stops. The world always advances in fixed frames of kFrameTime, in a window as headless, so a
+// recorded session replays to the same result.
+class Session {
+ public:
+  static constexpr float kFrameTime = 1.0f / 60.0f;
+
+  // Builds the world for the options and opens the boot scene. On failure returns null and sets `error` to one line
+  // naming the file (and line or object path).
+  static std::unique_ptr<Session> Open(const Options& options, const std::filesystem::path& programPath,
+                                       std::string& error);
+
+  engine::World& World() { return *world_; }
+
+  // One fixed frame: the script (if any) writes the pointer, then the world steps. Returns false with `error` set
+  // when the script hits a line it cannot carry out.
+  bool Frame(std::string& error);
+  // Quit requested, the script finished, or the time limit reached.
+  bool Done() const;
+  // Orderly end: the preference store is saved and the recording written. Returns false with `error` set when the
+  // recording cannot be written.
+  bool Close(std::string& error);
+
+  // The pointer as the front end sees it, recorded when --record is on.
+  void SetPointer(bool pressed, engine::Vec2 position);
+
+  // One line about how the run ended, for standard output.
+  std::string Summary() const;
+
+ private:
+  Session() = default;
+
+  std::unique_ptr<engine::World> world_;
+  std::optional<ScriptPlayer> script_;
+  std::optional<Recorder> recorder_;
+  std::string recordPath_;
+  std::optional<double> seconds_;
+  uint64_t frames_ = 0;
+};
+
+// The asset folder: --assets, else "assets" next to the program, else the source tree's assets/.
+std::optional<std::filesystem::path> FindAssetFolder(const Options& options, const std::filesystem::path& programPath);
+
+}  // namespace app
