@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
+#include "engine/nav/nav_agent.hpp"
+#include "engine/tasks/task.hpp"
+#include "engine/tasks/task_runner.hpp"
+#include "game/enemy/waypoint.hpp"
+
+namespace Common {
+class Floor;
+}
+
+namespace Enemy {
+class Controller;
+}
+
+namespace Enemy::Locomotion {
+
+// Carries out the enemy's movement; Enemy::Controller and the waypoint arrival actions decide where it goes. It walks
+// the enemy with the NavAgent on its object over the level's navigation mesh, feeds the walking animation from the
+// agent's velocity every frame, reports arrival through callbacks, changes floors (walking to the entrance of its
+// own floor, then being placed at the target floor's), places the enemy instantly, and turns it to face a point.
+//
+// Lives on the enemy's object beside Enemy::Controller and a NavAgent whose stopping distance is below
+// kArrivalThreshold (otherwise no walk ever arrives). The animator, on the object or below it, provides the state
+// "Walk Blend Tree" and the float parameters "Speed" and "Turn". Callbacks run in the task pass of a frame, or inside
+// the call that asked for them when the enemy is there already. Main thread only.
+//
+// Destroying it stops every task of the world's task runner, deferred calls of other objects included: it is the
+// enemy's way of dropping its pending waits, which are nowhere else kept, and a level only ever goes as a whole.
+class Movement : public engine::Behaviour {
+ public:
+  // A walk has arrived when the enemy is at most this far (straight line, world units) from the agent's destination.
+  static constexpr float kArrivalThreshold = 0.1f;
+
+  // Walks to the world point `position` and cross-fades to "Walk Blend Tree" (0.1 of the state's length).
+  // With a `callback`, the previous arrival wait is stopped (its callback never runs) and a new one runs `callback`
+  // once the enemy is within kArrivalThreshold of the agent's destination: inside this call when it is already
+  // there, otherwise at the task pass of the frame it gets there. It never times out: a point the agent cannot reach
+  // never arrives. Without a callback nothing is stopped: a wait still running fires on reaching the new destination.
+  void Move(const engine::Vec3& position, std::function<void()> callback);
+  // Walks to `waypoint`; on arrival runs its arrival action with this enemy's controller when `executeArrivalAction`
+  // (a waypoint without one just ends the walk). Without it no wait is started (see above).
+  void Move(Waypoint& waypoint, bool executeArrivalAction);
+  // Takes the enemy to `floor`: it walks to the entrance of the floor it stands on, is placed at `floor`'s entrance
+  // turned as that entrance is, and then `callback` (may be empty) runs. When the enemy is in no room, or its room on
+  // no floor with an entrance, an error is logged and nothing moves.
+  void Move(Common::Floor& floor, std::function<void()> callback);
+
+  // Places the enemy at once, without a path (the agent's path is dropped). Each returns whether the point was on
+  // the navigation mesh; when it was not, the enemy stays where it is.
+  // At `floor`'s entrance, turned as the entrance is; false (with an error logged) when the floor has no entrance.
+  bool Teleport(Common::Floor& floor);
+  // At `point`; the rotation is kept.
+  bool Teleport(const engine::Vec3& point);
+  // At `point`, turned to `rotation` (whether or not the point was on the mesh).
+  bool Teleport(const engine::Vec3& point, const engine::Quat& rotation);
+  // At `point`, facing along `facingDirection` with world up as up.
+  bool TeleportFacing(const engine::Vec3& point, const engine::Vec3& facingDirection);
+
+  // One of the level's waypoints, uniformly at random from the world's generator; null (with an error logged) when
+  // the level lists none, or the one drawn is gone.
+  Waypoint* GetRandomWaypoint();
+
+  // Stops the agent where it is (its velocity drops to zero at once); Resume walks on to the destination it had.
+  // Arrival waits keep checking, so they fire only after Resume.
+  void Pause();
+  void Resume();
+
+  // Turns the enemy about the vertical axis to face the world point (x, its own height, z), over 0.5 s the short
+  // way with the tweens' default ease, then runs `callback` (may be empty). The turn is not tracked and cannot be
+  // cancelled here. A point straight above or below keeps the facing (the turn still takes its time).
+  void LookAt(float x, float z, std::function<void()> callback);
+
+  // Level-file field: "_waypoints" (list of waypoints, at least one), the ones GetRandomWaypoint draws from.
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("_waypoints", &Movement::_waypoints);
+  }
+
+ protected:
+  void Awake() override;
+  // Sets "Speed" and "Turn" to the forward and sideways parts of the agent's walking direction in the enemy's own
+  // frame, normalised: walking straight ahead is Speed 1, Turn 0 at any pace; standing still is 0, 0.
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // Polls once now and then once per pass until the enemy is within kArrivalThreshold of the agent's destination,
+  // then runs `callback`. Ends without it when the movement is gone.
+  static engine::Task WaitForArrival(engine::Ref<Movement> movement, std::function<void()> callback);
+  bool HasArrived() const;
+
+  engine::Ref<engine::NavAgent> _navAgent;
+  std::vector<engine::Ref<Waypoint>> _waypoints;
+  engine::Ref<engine::Animator> _animator;
+  engine::TaskHandle _arrivalWaitHandle;
+  engine::Ref<Enemy::Controller> _controller;
+
+  // Ids of the walking animation's parameters.
+  static constexpr uint32_t Turn = engine::Animator::StringToHash("Turn");
+  static constexpr uint32_t Speed = engine::Animator::StringToHash("Speed");
+};
+
+}  // namespace Enemy::Locomotion
