@@ -85,7 +85,8 @@ class MyAdsManager : public engine::Behaviour {
 
   // Stops the running timer and starts one of `seconds`.
   void RestartTimer(float seconds);
-  static engine::Task InterstitialTimer(engine::Ref<MyAdsManager> manager, float seconds);
+  // A routine of this manager: it ends with the manager.
+  engine::Task InterstitialTimer(float seconds);
 
   static inline engine::Ref<MyAdsManager> _instance;
   static inline bool _isInterstitialLoaded = false;

@@ -47,8 +47,8 @@ class MyAnalyticsManager : public engine::Behaviour {
   static void InterstitialShowFeedback(bool available, const std::string& mediatorName);
   static void RewardedShowFeedback(bool available, const std::string& mediatorName);
 
-  // An adapter receives every report from now on, until it is detached or its object is destroyed. Attaching twice
-  // changes nothing.
+  // An adapter (a component: anything else is ignored) receives every report from now on, until it is detached or its
+  // object is destroyed. Attaching twice changes nothing.
   static void AttachAdapter(IAnalyticsAdapter& adapter);
   static void DetachAdapter(IAnalyticsAdapter& adapter);
 
@@ -75,7 +75,6 @@ class MyAnalyticsManager : public engine::Behaviour {
   static inline bool _isRestart = false;
   static inline std::string _levelType;
   static inline int _sessionCounter = 0;
-  static inline bool _isLevelStarted = false;
   static inline std::vector<engine::Ref<IAnalyticsAdapter>> _adapters;
   bool _isGameStarted = false;
 };
