@@ -4,7 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "tests/support/allocation_counter.hpp"
+
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -12,28 +13,6 @@
 
 #include "engine/nav/nav_mesh_builder.hpp"
 #include "engine/nav/nav_world.hpp"
-
-// Counts heap allocations so the query benchmarks can show that a warmed-up query makes none.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// g++ 12 pairs the malloc inside this replacement with the free in delete below and warns of a mismatch; the
-// pair is the replacement itself, so the warning is off for these three definitions only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -123,12 +102,12 @@ void FindPaths(benchmark::State& state, bool same_floor) {
   for (const auto& [from, to] : trips) world.FindPath(from, to, corners);  // warm up the buffers
   long allocations = 0;
   for (auto _ : state) {
-    const long allocations_before = g_allocations.load(std::memory_order_relaxed);
+    const long allocations_before = testing_support::AllocationsSoFar();
     for (const auto& [from, to] : trips) {
       complete += world.FindPath(from, to, corners) == engine::NavPathStatus::Complete;
       corner_total += static_cast<long>(corners.size());
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - allocations_before;
+    allocations += testing_support::AllocationsSoFar() - allocations_before;
     benchmark::ClobberMemory();
   }
   const double queries = static_cast<double>(state.iterations()) * kQueries;

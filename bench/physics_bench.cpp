@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "tests/support/allocation_counter.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -17,27 +18,6 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/testing/stepping_world.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// g++ 12 pairs the malloc inside this replacement with the free in delete below and warns of a mismatch; the
-// pair is the replacement itself, so the warning is off for these three definitions only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -130,7 +110,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     physics.Step();
   }
   long steps = 0;
-  const long allocationsBefore = g_allocations.load();
+  const long allocationsBefore = testing_support::AllocationsSoFar();
   for (auto _ : state) {
     state.PauseTiming();
     move();
@@ -139,7 +119,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     ++steps;
   }
   state.counters["allocs_per_step"] =
-      static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(steps);
+      static_cast<double>(testing_support::AllocationsSoFar() - allocationsBefore) / static_cast<double>(steps);
 }
 BENCHMARK(BM_PhysicsStep)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 

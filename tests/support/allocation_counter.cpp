@@ -1,18 +1,19 @@
-// Replaces every form of the global operator new / delete for the test program, so that tests can hold code to its
-// promise of no allocation per frame. All forms go through malloc / free, so any new pairs with any delete.
+// Replaces every form of the global operator new / delete for the program it is linked into, so that tests and
+// benchmarks can hold code to its promise of no allocation per frame. All forms go through malloc / free, so any
+// new pairs with any delete.
 
 #include "tests/support/allocation_counter.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-bool g_counting = false;
-long g_allocations = 0;
+std::atomic<long> g_allocations{0};
 
 void* Allocate(std::size_t size) noexcept {
-  if (g_counting) ++g_allocations;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -23,21 +24,14 @@ void* AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
-namespace testing_support {
-
-AllocationCount::AllocationCount() {
-  g_allocations = 0;
-  g_counting = true;
-}
-AllocationCount::~AllocationCount() {
-  g_counting = false;
-}
-long AllocationCount::Count() const {
-  return g_allocations;
+long testing_support::AllocationsSoFar() {
+  return g_allocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace testing_support
-
+// g++ 12 pairs the malloc in these replacements with the free below and warns of a mismatch; the pair is the
+// replacement itself.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   return AllocateOrThrow(size);
 }
@@ -68,3 +62,4 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
   std::free(block);
 }
+#pragma GCC diagnostic pop

@@ -2,16 +2,21 @@
 
 namespace testing_support {
 
-// Counts heap allocations made through operator new while it lives. The test programs replace the global operator
-// new / delete (allocation_counter.cpp) to make this possible; outside a count they behave like the standard ones.
+// Heap allocations made through operator new since the program started. The test and benchmark programs replace the
+// global operator new / delete (allocation_counter.cpp) to make this possible; they behave like the standard ones.
+long AllocationsSoFar();
+
+// Heap allocations made while it lives.
 class AllocationCount {
  public:
-  AllocationCount();
-  ~AllocationCount();
+  AllocationCount() : start_(AllocationsSoFar()) {}
   AllocationCount(const AllocationCount&) = delete;
   AllocationCount& operator=(const AllocationCount&) = delete;
 
-  long Count() const;
+  long Count() const { return AllocationsSoFar() - start_; }
+
+ private:
+  long start_;
 };
 
 }  // namespace testing_support
