@@ -3,13 +3,29 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.hpp"
+#include "engine/assets/type_registry.hpp"
 #include "engine/engine_components.hpp"
 #include "game/core/core_components.hpp"
+#include "game/enemy/enemy_components.hpp"
+#include "game/game_flow/game_flow_components.hpp"
+#include "game/game_flow/main_controller.hpp"
 #include "game/game_layers.hpp"
+#include "game/ghost/ghost_components.hpp"
+#include "game/house/house_components.hpp"
+#include "game/publisher/publisher_components.hpp"
+#include "game/ui/ui_components.hpp"
 
 void RegisterGameComponents() {
   engine::RegisterEngineComponents();
   RegisterCoreComponents();
+  RegisterGameFlowComponents();
+  RegisterHouseComponents();
+  RegisterGhostComponents();
+  RegisterEnemyComponents();
+  RegisterUiGameComponents();
+  RegisterPublisherComponents();
+  engine::TypeRegistry::Global().Register<MainController>("MainController");
+  engine::TypeRegistry::Global().Register<Loader>("Loader");
 }
 
 std::string InstallGame(engine::World& world) {
