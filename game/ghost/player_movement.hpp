@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 #include "engine/tween/animation_curve.hpp"
+#include "engine/tween/tween_fields.hpp"
 #include "engine/tween/tween_handle.hpp"
 
 namespace Player {
@@ -35,19 +36,19 @@ class Movement : public engine::Behaviour {
   // physics world's global setting says.
   bool IsAboveFloor(float distance) const;
 
-  // Level-file fields: "_movementSpeed" (world units per second, must be positive) and "_LookAtDuration" (seconds).
+  // Level-file fields: "_movementSpeed" (world units per second, must be positive), "_LookAtDuration" (seconds)
+  // and "_movementEase" (a curve: keys [time, value] or [time, value, inTangent, outTangent]).
   template <class B>
   static void Describe(B& b) {
     b.Field("_movementSpeed", &Movement::_movementSpeed);
     b.Field("_LookAtDuration", &Movement::_LookAtDuration);
+    b.Field("_movementEase", &Movement::_movementEase);
   }
 
  protected:
   void Awake() override;
 
  private:
-  friend struct MovementTestAccess;
-
   float _movementSpeed = 0;
   float _LookAtDuration = 1;
   // Maps normalised time 0 … 1 to progress; shapes flights and Rotate turns. Linear until the scene sets one.

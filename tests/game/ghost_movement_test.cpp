@@ -7,15 +7,6 @@
 #include "game/ghost/player_movement.hpp"
 #include "tests/game/ghost_test_level.hpp"
 
-namespace Player {
-
-// The easing curve has no field kind in level files yet; tests author one directly.
-struct MovementTestAccess {
-  static void SetEase(Movement& movement, engine::AnimationCurve curve) { movement._movementEase = std::move(curve); }
-};
-
-}  // namespace Player
-
 namespace {
 
 using engine::Vec3;
@@ -106,12 +97,15 @@ TEST_F(GhostMovement, FlightToWhereItIsArrivesAtTheNextTweenPass) {
 
 TEST_F(GhostMovement, AuthoredCurveShapesFlightsAndRotateTurns) {
   // Starts flat and ends steep: half the time covers a quarter of the way.
-  Player::MovementTestAccess::SetEase(movement(), engine::AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}}));
-  movement().Move({4, 1, 0});
-  movement().Rotate({0, 90, 0}, 2);
+  engine::GameObject& eased = Build(
+      Node("Eased Ghost", {0, 1, 0},
+           {Component("Player.Movement", {{"_movementSpeed", 2}, {"_movementEase", {{0, 0, 0, 0}, {1, 1, 2, 2}}}})}));
+  Player::Movement& movement = *eased.GetComponent<Player::Movement>();
+  movement.Move({4, 1, 0});
+  movement.Rotate({0, 90, 0}, 2);
   world.StepFrames(60);
-  ExpectNear(ghost().Position(), {1, 1, 0}, 0.05f);
-  EXPECT_NEAR(ghost().LocalEulerAngles().y, 22.5f, 1.0f);
+  ExpectNear(eased.transform().Position(), {1, 1, 0}, 0.05f);
+  EXPECT_NEAR(eased.transform().LocalEulerAngles().y, 22.5f, 1.0f);
 }
 
 TEST_F(GhostMovement, LookAtTurnsInItsOwnDurationToFaceThePoint) {
