@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/math/math.hpp"
+#include "game/enemy/enemy_components.hpp"
 #include "game/house/camera_movement.hpp"
 #include "tests/game/house_test_level.hpp"
 
@@ -17,9 +18,11 @@ using house_test::Json;
 using house_test::Node;
 
 // The ghost stands at the origin and the camera is placed 3 units above it (which gives the height it keeps), then
-// moved to its start at (2, 1, -12). It aims within x -10 … 10 and y 0 … 8.
+// moved to its start at (2, 1, -12). It aims within x -10 … 10 and y 0 … 8. The enemy, Ann, stands at (6, 1).
 class HouseCamera : public house_test::LevelTest {
  protected:
+  HouseCamera() { RegisterEnemyComponents(); }
+
   void BuildHouse(Json cameraFields = Json::object()) {
     cameraFields.update({{"_mostLeft", "House/Left"},
                          {"_mostRight", "House/Right"},
@@ -33,7 +36,8 @@ class HouseCamera : public house_test::LevelTest {
                 Node("Camera", {0, 3, -10}, {Component("Camera"), Component("Common.CameraMovement", cameraFields)},
                      {{"tag", "MainCamera"}}),
                 Node("Left", {-10, 100, 7}), Node("Right", {10, -100, 7}), Node("Up", {100, 8, 7}),
-                Node("Down", {-100, 0, 7}), Node("Start", {2, 1, -12}), Node("Lantern", {-4, 5, 3})}}}));
+                Node("Down", {-100, 0, 7}), Node("Start", {2, 1, -12}), Node("Lantern", {-4, 5, 3}),
+                Node("Ann", {6, 1, 0}, {Component("Enemy.Controller")}, {{"tag", "Enemy"}})}}}));
     camera = &Get<CameraMovement>(*house, "Camera");
     ghost = &Object(*house, "Ghost").transform();
   }
@@ -131,7 +135,7 @@ TEST_F(HouseCamera, DistanceToTargetMeasuresToTheBoundedGoal) {
   EXPECT_GT(glm::distance(CameraAt(), ghost->Position()), 30.0f);
 }
 
-TEST_F(HouseCamera, FollowsTheTargetItIsGivenAndTheGhostAgain) {
+TEST_F(HouseCamera, FollowsWhatItIsPointedAt) {
   BuildHouse();
   world.StepSeconds(3);
   engine::Transform& lantern = Object(*house, "Lantern").transform();
@@ -139,6 +143,12 @@ TEST_F(HouseCamera, FollowsTheTargetItIsGivenAndTheGhostAgain) {
   world.StepSeconds(5);
   EXPECT_NEAR(CameraAt().x, -4, 1e-3f);
   EXPECT_NEAR(CameraAt().y, 8, 1e-3f);  // 5 + 3, at the top bound
+
+  camera->TargetEnemy();
+  EXPECT_EQ(camera->Target(), &Object(*house, "Ann").transform());
+  world.StepSeconds(5);
+  EXPECT_NEAR(CameraAt().x, 6, 1e-3f);
+  EXPECT_NEAR(CameraAt().y, 4, 1e-3f);
 
   camera->TargetPlayer();
   EXPECT_EQ(camera->Target(), ghost);

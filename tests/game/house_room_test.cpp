@@ -5,6 +5,8 @@
 
 #include "engine/assets/type_registry.hpp"
 #include "engine/render/lamp.hpp"
+#include "game/enemy/enemy_components.hpp"
+#include "game/enemy/enemy_controller.hpp"
 #include "game/house/room.hpp"
 #include "tests/game/house_test_level.hpp"
 
@@ -44,13 +46,17 @@ Json RoomNode(const std::string& name, float x, Json fields = Json::object(), co
 // Counts the five shared events, in the order they come.
 struct EventLog {
   EventLog() {
-    Room::EnemyNearDoorway.Subscribe([this](Room& room, Enemy::Controller&) { Add("EnemyNearDoorway", room); });
-    Room::EnemyEntered.Subscribe([this](Room& room, Enemy::Controller&) { Add("EnemyEntered", room); });
+    Room::EnemyNearDoorway.Subscribe(
+        [this](Room& room, Enemy::Controller& who) { Add("EnemyNearDoorway", room, who); });
+    Room::EnemyEntered.Subscribe([this](Room& room, Enemy::Controller& who) { Add("EnemyEntered", room, who); });
     Room::PlayerEntered.Subscribe([this](Room& room) { Add("PlayerEntered", room); });
     Room::LightOn.Subscribe([this](Room& room) { Add("LightOn", room); });
     Room::LightOff.Subscribe([this](Room& room) { Add("LightOff", room); });
   }
   void Add(const std::string& event, Room& room) { events.push_back(event + " " + room.gameObject().Name()); }
+  void Add(const std::string& event, Room& room, Enemy::Controller& who) {
+    Add(who.gameObject().Name() == "Ann" ? event : event + " (someone else)", room);
+  }
   std::vector<std::string> events;
 };
 
@@ -59,19 +65,26 @@ size_t SubscriberCount() {
          Room::LightOn.Count() + Room::LightOff.Count();
 }
 
-// The kitchen from x -5 to 5 and the hall from 5 to 15 (they share the face at x = 5); the ghost waits at the far
-// left.
+// The kitchen from x -5 to 5 and the hall from 5 to 15 (they share the face at x = 5); the ghost and the enemy,
+// Ann, wait at the far left. Ann is only her controller: she walks where a test puts her.
 class HouseRoom : public house_test::LevelTest {
  protected:
+  HouseRoom() { RegisterEnemyComponents(); }
+
   void BuildHouse(Json kitchenFields = Json::object(), Json hallFields = Json::object()) {
     house = &Build(Node("House", {0, 0, 0}, Json::array(),
                         {{"children",
                           {RoomNode("Kitchen", 0, kitchenFields), RoomNode("Hall", 10, hallFields, "Room 2"),
-                           Body("Ghost", "Player", {-20, 1, 0})}}}));
+                           Body("Ghost", "Player", {-20, 1, 0}),
+                           Body("Ann", "Enemy", {-20, 1, 0}, {Component("Enemy.Controller")})}}}));
     kitchen = &Get<Room>(*house, "Kitchen");
     hall = &Get<Room>(*house, "Hall");
     ghost = &Object(*house, "Ghost");
+    enemy = &Get<Enemy::Controller>(*house, "Ann");
   }
+
+  // Ann steps to `x` on the ground and a frame passes.
+  void Walk(float x) { MoveTo(enemy->gameObject(), {x, 1, 0}); }
 
   engine::Lamp& Lamp(Room& room) { return Get<engine::Lamp>(room.gameObject(), "Lamp"); }
 
@@ -79,6 +92,7 @@ class HouseRoom : public house_test::LevelTest {
   Room* kitchen = nullptr;
   Room* hall = nullptr;
   engine::GameObject* ghost = nullptr;
+  Enemy::Controller* enemy = nullptr;
 };
 
 TEST_F(HouseRoom, EveryRoomStartsDarkAndSaysSoOnce) {
@@ -180,6 +194,78 @@ TEST_F(HouseRoom, GhostEnteringIsAnnouncedAndLeavingIsNot) {
   EXPECT_TRUE(kitchen->IsLightOn());
 }
 
+TEST_F(HouseRoom, AutoToggleRoomLightsUpBeforeItAnnouncesTheEnemy) {
+  BuildHouse({{"_autoToggleLight", true}});
+  world.StepFrame();
+  EventLog events;
+
+  Walk(0);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"LightOn Kitchen", "EnemyEntered Kitchen"}));
+  EXPECT_TRUE(kitchen->IsLightOn());
+  EXPECT_TRUE(Lamp(*kitchen).Enabled());
+  EXPECT_EQ(log.Count("<b>Kitchen</b>: Enemy Ann  entered"), 1u);
+
+  Walk(-20);
+  EXPECT_EQ(events.events.back(), "LightOff Kitchen");
+  EXPECT_FALSE(kitchen->IsLightOn());
+
+  // Already lit when she comes in: the lamp is switched on again, and says so again.
+  kitchen->TurnOnLight();
+  events.events.clear();
+  Walk(0);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"LightOn Kitchen", "EnemyEntered Kitchen"}));
+}
+
+TEST_F(HouseRoom, PlainRoomLeavesItsLampToOthers) {
+  BuildHouse();
+  world.StepFrame();
+  EventLog events;
+  Walk(0);
+  Walk(-20);
+  kitchen->TurnOnLight();
+  Walk(0);
+  Walk(-20);
+  EXPECT_EQ(events.events,
+            (std::vector<std::string>{"EnemyEntered Kitchen", "LightOn Kitchen", "EnemyEntered Kitchen"}));
+  EXPECT_TRUE(kitchen->IsLightOn());
+}
+
+TEST_F(HouseRoom, ClearedAutoToggleLeavesTheLampAsItIs) {
+  BuildHouse({{"_autoToggleLight", true}});
+  world.StepFrame();
+  Walk(0);
+  kitchen->SetLightAutoToggle(false);  // as a broken chandelier does
+  EventLog events;
+  Walk(-20);
+  EXPECT_TRUE(kitchen->IsLightOn());
+  kitchen->TurnOffLight();
+  Walk(0);
+  EXPECT_FALSE(kitchen->IsLightOn());
+  EXPECT_EQ(events.events, (std::vector<std::string>{"LightOff Kitchen", "EnemyEntered Kitchen"}));
+}
+
+TEST_F(HouseRoom, EnemyAtADoorwayIsAnnouncedOnlyFromOutsideTheRoom) {
+  BuildHouse();
+  world.StepFrame();
+  EventLog events;
+
+  Walk(-5.5f);  // the kitchen's left doorway, outside the kitchen
+  EXPECT_EQ(events.events, (std::vector<std::string>{"EnemyNearDoorway Kitchen"}));
+  EXPECT_EQ(log.Count("<b>Kitchen</b>: Enemy Ann enter<b>ing</b>"), 1u);
+
+  Walk(0);
+  Walk(-4.9f);  // touching the same doorway from inside
+  EXPECT_EQ(events.events, (std::vector<std::string>{"EnemyNearDoorway Kitchen", "EnemyEntered Kitchen"}));
+
+  // The hall's doorway reaches into the kitchen: standing there she is outside the hall, so the hall announces her.
+  Walk(4.5f);
+  Walk(10);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"EnemyNearDoorway Kitchen", "EnemyEntered Kitchen",
+                                                     "EnemyNearDoorway Hall", "EnemyEntered Hall"}));
+  EXPECT_EQ(log.Count("<b>Hall</b>: Enemy Ann enter<b>ing</b>"), 1u);
+  EXPECT_EQ(log.Count("<b>Hall</b>: Enemy Ann  entered"), 1u);
+}
+
 TEST_F(HouseRoom, ThingsThatAreNeitherGhostNorEnemyAreIgnored) {
   BuildHouse({{"_autoToggleLight", true}});
   engine::GameObject& cat = Build(Body("Cat", "Untagged", {-20, 1, 0}));
@@ -204,7 +290,7 @@ TEST_F(HouseRoom, DestroyingOneRoomEmptiesTheCacheAndEveryRoomEvent) {
   engine::Ref<Room> kitchenRef = kitchen;
   const std::vector<engine::Ref<Room>>& rooms = Room::Rooms();
   ASSERT_EQ(rooms.size(), 2u);
-  ASSERT_EQ(SubscriberCount(), 5u);
+  ASSERT_GT(SubscriberCount(), 5u);  // the enemy listens too
 
   world.Destroy(kitchen->gameObject());
   world.StepFrame();
