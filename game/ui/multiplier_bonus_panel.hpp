@@ -12,6 +12,7 @@
 #include "engine/tasks/task.hpp"
 #include "engine/tasks/task_runner.hpp"
 #include "engine/tween/animation_curve.hpp"
+#include "engine/tween/tween_fields.hpp"
 #include "engine/tween/tween_handle.hpp"
 
 class MultiplierBonusPanel;

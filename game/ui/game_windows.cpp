@@ -1,0 +1,70 @@
+#include "game/ui/game_windows.hpp"
+
+#include <string>
+
+#include "game/game_flow/statistics.hpp"
+#include "game/publisher/ads_manager.hpp"
+
+namespace UI {
+
+void GameWindow::Enable(bool value, float delay, float duration) {
+  CanvasGroupBased::Enable(value, delay, duration);
+  if (settingsButton) settingsButton->Show(value);
+  if (restartButton) restartButton->Show(value);
+  if (Enabled()) {
+    UpdateLevelText();
+    ResetProgressBar();
+  }
+}
+
+void GameWindow::UpdateLevelText() {
+  if (currentLevelText) currentLevelText->SetText("LEVEL " + std::to_string(Statistics::PlayerLevel()));
+}
+
+void GameWindow::ResetProgressBar() {
+  if (progressImage) progressImage->SetFillAmount(0);
+}
+
+void GameWindow::UpdateProgressBar(LevelProgress levelProgress) {
+  if (progressImage) progressImage->SetFillAmount(levelProgress.Progress());
+}
+
+void VictoryWindow::Enable(bool value, float delay, float duration) {
+  CanvasGroupBased::Enable(value, delay, duration);
+  if (continueButton) continueButton->Show(value);
+  if (Enabled()) UpdateLevelText();
+}
+
+void VictoryWindow::UpdateLevelText() {
+  if (completedLevelNumberText)
+    completedLevelNumberText->SetText("LEVEL " + std::to_string(Statistics::PlayerLevel() - 1) + " COMPLETED");
+}
+
+void VictoryWindow::RewardedLoaded(bool /*flag*/) {}
+
+void VictoryWindow::OnEnable() {
+  MyAdsManager::RewardedEnable(engine::Event<bool>::Handler(this, &VictoryWindow::RewardedLoaded));
+}
+
+void VictoryWindow::OnDisable() {
+  MyAdsManager::RewardedDisable(engine::Event<bool>::Handler(this, &VictoryWindow::RewardedLoaded));
+}
+
+void LosingWindow::Enable(bool value, float delay, float duration) {
+  CanvasGroupBased::Enable(value, delay, duration);
+  if (restartButton) restartButton->Show(value);
+}
+
+}  // namespace UI
+
+void SceneUI::HideAll() {
+  if (gameWindow) gameWindow->Enable0(false);
+  if (victoryWindow) victoryWindow->Enable0(false);
+  if (losingWindow) losingWindow->Enable0(false);
+}
+
+void SceneUI::SetActiveAllWindow(bool value) {
+  if (gameWindow) gameWindow->gameObject().SetActive(value);
+  if (victoryWindow) victoryWindow->gameObject().SetActive(value);
+  if (losingWindow) losingWindow->gameObject().SetActive(value);
+}
