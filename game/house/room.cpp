@@ -112,7 +112,7 @@ Enemy::Controller* Room::EnemyOf(engine::Collider& other) {
 
 void Room::RoomCollisionEvents_OnTriggerEntered(engine::Collider& other) {
   if (other.gameObject().CompareTag(GameNames::kEnemyTag)) {
-    Enemy::Controller* enemy = EnemyOf(other);
+    Enemy::Controller* enemy = other.gameObject().GetComponent<Enemy::Controller>();
     if (!enemy) return;
     engine::Log::Info("<b>" + gameObject().Name() + "</b>: Enemy " + enemy->gameObject().Name() + "  entered", this);
     if (_autoToggleLight) TurnOnLight();
