@@ -96,10 +96,11 @@ TEST_F(GhostPossession, PossessDuringATapFlightTakesOverAndTheFlightNeverGoesIdl
   ExpectNear(ghost->Position(), {4, 1, 0});
 }
 
-TEST_F(GhostPossession, SecondPossessWhilePossessingIsIgnored) {
+TEST_F(GhostPossession, SecondPossessAndTapsWhilePossessingAreIgnored) {
   ghost->Possess(*wardrobe);
   world.StepSeconds(0.5);
   ghost->Possess(*chest);
+  Tap({-8, -0.05f, -2});
   EnterWardrobe();
   world.StepSeconds(2);
   EXPECT_EQ(chest->possessed, 0);
