@@ -86,7 +86,8 @@ class Controller : public engine::Behaviour, public Common::IPausable {
  private:
   void OnObjectSpoiled(Common::ISpoilableObject& spoilableObject);
   void CheckSpoiledObject(Common::ISpoilableObject& obj);
-  // The steps of a check after the walk, each run when the previous one has finished.
+  // The steps of a check once the enemy is on the object's floor, each run when the previous one has finished.
+  void WalkToSpoiledObject(engine::Ref<Common::ISpoilableObject> obj);
   void LookAtSpoiledObject(engine::Ref<Common::ISpoilableObject> obj);
   void WaitForCamera(engine::Ref<Common::ISpoilableObject> obj);
   void LetSpoiledObjectScare(engine::Ref<Common::ISpoilableObject> obj);
@@ -97,7 +98,7 @@ class Controller : public engine::Behaviour, public Common::IPausable {
   void SetModelLayer(int layer);
   // The nearest live spoiled object still listed, the first listed among equals; null when none is.
   Common::ISpoilableObject* NearestSpoiledObject() const;
-  void PatrolFromRandomWaypoint();
+  int CountSpoilableObjects() const;
 
   engine::Ref<AnimationCallbacks> _animationCallbacks;
   engine::Ref<Locomotion::Movement> _movement;

@@ -65,8 +65,8 @@ class Movement : public engine::Behaviour {
   // At `point`, facing along `facingDirection` with world up as up.
   bool TeleportFacing(const engine::Vec3& point, const engine::Vec3& facingDirection);
 
-  // One of the level's waypoints, uniformly at random from the world's generator; null (with an error logged) when
-  // the level lists none, or the one drawn is gone.
+  // One of the level's waypoints, uniformly at random from the world's generator; null when the level lists none
+  // (logged as an error) or the one drawn is gone.
   Waypoint* GetRandomWaypoint();
 
   // Stops the agent where it is (its velocity drops to zero at once); Resume walks on to the destination it had.
