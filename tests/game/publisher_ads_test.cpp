@@ -20,7 +20,7 @@ class Ads : public PublisherTest {
                                  {"interstitialLoopTimer", loop},
                                  {"interstitialAfterRewardTimer", afterReward},
                                  {"interstitialAutoShow", autoShow}}}},
-                              {{"type", "Test.AnalyticsAdapter"}}}));
+                              {{"type", "PublisherTest.AnalyticsAdapter"}}}));
     adapter = world.FindObjectOfType<RecordingAdapter>();
     world.StepFrame();  // the manager's start step starts the first timer
     MyAdsManager::InterstitialShowAction.Subscribe([this](const std::string& place) { shownAt.push_back(place); });

@@ -16,9 +16,9 @@ class Analytics : public PublisherTest {
  protected:
   // The analytics manager, the level timer and an adapter, as the game's persistent objects hold them.
   void BuildManager() {
-    Build("Analytics",
-          Json::array(
-              {{{"type", "Test.AnalyticsAdapter"}}, {{"type", "MyAnalyticsManager"}}, {{"type", "LevelLengthTimer"}}}));
+    Build("Analytics", Json::array({{{"type", "PublisherTest.AnalyticsAdapter"}},
+                                    {{"type", "MyAnalyticsManager"}},
+                                    {{"type", "LevelLengthTimer"}}}));
     adapter = world.FindObjectOfType<RecordingAdapter>();
     world.StepFrame();
   }

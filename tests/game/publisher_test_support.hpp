@@ -106,7 +106,7 @@ class PublisherTest : public ::testing::Test {
     engine::Log::SetEcho(false);
     PublisherTestAccess::ResetStatics();
     RegisterPublisherComponents();
-    engine::TypeRegistry::Global().Register<RecordingAdapter>("Test.AnalyticsAdapter");
+    engine::TypeRegistry::Global().Register<RecordingAdapter>("PublisherTest.AnalyticsAdapter");
   }
   ~PublisherTest() override { PublisherTestAccess::ResetStatics(); }
 
