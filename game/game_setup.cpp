@@ -15,6 +15,11 @@
 #include "game/publisher/publisher_components.hpp"
 #include "game/ui/ui_components.hpp"
 
+std::string SolutionPathOf(const std::string& levelPath) {
+  const std::string stem = levelPath.ends_with(".json") ? levelPath.substr(0, levelPath.size() - 5) : levelPath;
+  return stem + ".solution.txt";
+}
+
 void RegisterGameComponents() {
   engine::RegisterEngineComponents();
   RegisterCoreComponents();

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_database.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
@@ -18,6 +21,51 @@ bool ReadFile(const std::filesystem::path& path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return static_cast<bool>(in) || in.eof();
+}
+
+// A one-level run: the level's text stands in for the catalogue's only entry, under a path inside the asset folder so
+// that what it refers to (materials, controllers) resolves as for any shipped level.
+constexpr const char* kSingleLevelAssetPath = "levels/single-level.json";
+
+bool PlaySingleLevel(engine::World& world, const std::string& file, std::string& error) {
+  std::string text;
+  if (!ReadFile(file, text)) {
+    error = file + ": cannot read the level";
+    return false;
+  }
+  world.Assets().AddFile(kSingleLevelAssetPath, std::move(text));
+  world.Assets().AddFile(kCatalogueAssetPath, std::string(R"({"levels": [")") + kSingleLevelAssetPath + R"("]})");
+  return true;
+}
+
+// The solution script of the level the player is at: the catalogue entry at the stored position (0 when the
+// position is not in the catalogue), or the single level's own.
+std::optional<std::string> CurrentSolution(engine::World& world, const Options& options, std::string& error) {
+  if (!options.level.empty()) return SolutionPathOf(options.level);
+  auto text = world.Assets().ReadText(kCatalogueAssetPath);
+  if (!text) {
+    error = text.Error().Text();
+    return std::nullopt;
+  }
+  const auto catalogue = nlohmann::json::parse(*text, nullptr, false);
+  if (!catalogue.is_object() || !catalogue.contains("levels") || !catalogue["levels"].is_array() ||
+      catalogue["levels"].empty()) {
+    error = std::string(kCatalogueAssetPath) + ": expected a non-empty \"levels\" list";
+    return std::nullopt;
+  }
+  const auto& levels = catalogue["levels"];
+  int position = Statistics::CurrentLevelNumber();
+  if (position < 0 || position >= static_cast<int>(levels.size())) position = 0;
+  if (!levels[static_cast<size_t>(position)].is_string()) {
+    error = std::string(kCatalogueAssetPath) + ": levels[" + std::to_string(position) + "] is not a path";
+    return std::nullopt;
+  }
+  auto path = world.Assets().Resolve(SolutionPathOf(levels[static_cast<size_t>(position)].get<std::string>()));
+  if (!path) {
+    error = path.Error().Text();
+    return std::nullopt;
+  }
+  return path->string();
 }
 
 }  // namespace
@@ -63,13 +111,21 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
     return nullptr;
   }
 
-  if (!options.script.empty()) {
+  if (!options.level.empty() && !PlaySingleLevel(world, options.level, error)) return nullptr;
+
+  std::string scriptFile = options.script;
+  if (options.autoplay) {
+    auto solution = CurrentSolution(world, options, error);
+    if (!solution) return nullptr;
+    scriptFile = *solution;
+  }
+  if (!scriptFile.empty()) {
     std::string text;
-    if (!ReadFile(options.script, text)) {
-      error = options.script + ": cannot read the script";
+    if (!ReadFile(scriptFile, text)) {
+      error = scriptFile + ": cannot read the script";
       return nullptr;
     }
-    ScriptParseResult parsed = ParseScript(text, options.script);
+    ScriptParseResult parsed = ParseScript(text, scriptFile);
     if (!parsed.script) {
       error = parsed.error;
       return nullptr;
