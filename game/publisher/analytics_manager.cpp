@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
@@ -83,8 +84,10 @@ void MyAnalyticsManager::LevelStart(const std::string& levelRealName, const std:
     ++_levelIncrementalNumber;
     Store().SetInt(kLevelIncrementalNumberKey, _levelIncrementalNumber);
   }
-  _levelLoop = _levelIncrementalNumber / _totalUniqueLevelsCount + 1;
-  _levelRandom = _levelRandomizer && _levelIncrementalNumber > _totalUniqueLevelsCount;
+  // A catalogue without entries (a debug catalogue may list none) counts as no catalogue at all.
+  const int catalogueSize = _totalUniqueLevelsCount > 0 ? _totalUniqueLevelsCount : std::numeric_limits<int>::max();
+  _levelLoop = _levelIncrementalNumber / catalogueSize + 1;
+  _levelRandom = _levelRandomizer && _levelIncrementalNumber > catalogueSize;
 
   engine::Log::Info("Analytics - LevelStart: currentLevel: " + Text(_levelIncrementalNumber) +
                     " levelName: " + levelRealName + " totalLevelsPlayed: " + Text(_totalLevelStartCounter) +

@@ -22,7 +22,7 @@ class MyAnalyticsManager : public engine::Behaviour {
   static inline engine::Event<> OnLevelFinish;
 
   // Size of the level catalogue for counting passes through it; the catalogue sets it when it starts. The largest
-  // int until then, so every level counts as the first pass.
+  // int until then, so every level counts as the first pass; 0 or less counts the same.
   static inline int _totalUniqueLevelsCount = 2147483647;
   // Whether levels repeat at random once the catalogue is done; the catalogue sets it when it starts.
   static inline bool _levelRandomizer = true;

@@ -87,6 +87,16 @@ TEST_F(Analytics, PassesThroughTheCatalogueAndRandomRepeatsAreCountedFromDistinc
   }
 }
 
+TEST_F(Analytics, ACatalogueWithoutEntriesCountsAsNoCatalogue) {
+  world.Prefs().SetInt("Analytics_LevelIncrementalNumber", 20);
+  BuildManager();
+  MyAnalyticsManager::_totalUniqueLevelsCount = 0;  // a debug catalogue that lists only its debug level
+  MyAnalyticsManager::LevelStart("0", "default", "easy");
+  EXPECT_EQ(LastInfo(),
+            "Analytics - LevelStart: currentLevel: 21 levelName: 0 totalLevelsPlayed: 1 levelLoop: 1 levelDiff: easy "
+            "levelRandom: False");
+}
+
 TEST_F(Analytics, ARestartPlaysTheSameLevelAndIsReportedAsSuch) {
   BuildManager();
   MyAnalyticsManager::LevelStart("4", "default", "easy");
