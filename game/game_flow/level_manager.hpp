@@ -33,8 +33,9 @@ class LevelManager : public engine::Behaviour {
   // Unloads the current level and creates catalogue entry `id` [0, Levels().size()), debug switch or not; the current
   // position is left as it is. For the developer tools. An id outside the catalogue is an error and changes nothing.
   void LoadLevel(int id);
-  // Destroys the current level, if there is a live one, and the scene's main camera component (every level brings
-  // its own) at once. The level object goes at the end of the frame, or at once when `editor` is true.
+  // When there is a live current level: destroys the scene's main camera component at once (every level brings its
+  // own), stops listening to the level, whose outcome no longer counts, and destroys the level object at the end of
+  // the frame, or at once when `editor` is true.
   void UnloadLevel(bool editor);
   // Advances the progression after a win: the player's level number + 1, and the next catalogue position stored.
   void IncreaseLevelNumber();

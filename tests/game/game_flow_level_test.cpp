@@ -8,7 +8,9 @@
 #include "game/core/utils.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/game_flow/level.hpp"
+#include "game/game_flow/level_manager.hpp"
 #include "game/game_flow/level_rules.hpp"
+#include "game/game_flow/statistics.hpp"
 #include "game/ghost/player_controller.hpp"
 #include "tests/game/game_flow_test_support.hpp"
 
@@ -16,6 +18,7 @@ namespace {
 
 using game_flow_test::HauntedLevelContents;
 using game_flow_test::HauntedLevelTest;
+using game_flow_test::Json;
 using game_flow_test::TestSpoilable;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -134,6 +137,37 @@ TEST_F(LevelOutcome, ALevelDestroyedWithinTheSecondAfterTheDeathRaisesNoLoss) {
     world.Destroy(world.FindObjectOfType<Common::Utils>()->gameObject());
     world.StepFrame();
   }
+}
+
+TEST_F(LevelOutcome, TheCatalogueHearsOnlyTheFirstOutcomeOfALevel) {
+  BuildSurroundings();
+  world.Assets().AddFile("game_flow/haunted.json",
+                         Json{{"root", game_flow_test::HauntedLevel({.maxFearAmount = 1, .spoilables = 1})}}.dump());
+  world.Assets().AddFile("game_flow/haunted_catalogue.json", R"({"levels": ["game_flow/haunted.json"]})");
+  LevelManager& catalogue =
+      *Build({{"name", "Catalogue"},
+              {"components",
+               {game_flow_test::Component("LevelManager", {{"levelContainer", "game_flow/haunted_catalogue.json"}})}}})
+           .GetComponent<LevelManager>();
+  catalogue.OnLevelCompleted.Subscribe([this] { events.push_back("catalogue: completed"); });
+  catalogue.OnLevelNotPassed.Subscribe([this] { events.push_back("catalogue: not passed"); });
+  catalogue.LoadLevel();
+  root = &catalogue.CurrentLevel()->gameObject();
+  world.StepFrame();
+  ghost = world.FindObjectOfType<Player::Controller>();
+
+  Spoil("Vase 1");
+  ASSERT_TRUE(world.StepUntil([&] { return !events.empty(); }, 60 * 30));
+  EXPECT_THAT(events, ElementsAre("catalogue: completed"));
+
+  // The level keeps listening: the ghost's death still loses it a second later, but only the haptic is heard.
+  world.StepFrame();
+  world.HapticDevice().ClearRecord();
+  ghost->OnExposedToLight();
+  world.StepSeconds(1.5);
+  EXPECT_THAT(events, ElementsAre("catalogue: completed"));
+  EXPECT_THAT(Pulses(), ElementsAre(engine::HapticEffect::Failure));
+  EXPECT_EQ(Statistics::PlayerLevel(), 2);
 }
 
 }  // namespace

@@ -171,13 +171,18 @@ inline Json HauntedLevel(const HauntedLevelContents& contents) {
 class HauntedLevelTest : public GameFlowTest {
  protected:
   engine::GameObject& BuildLevel(const HauntedLevelContents& contents = {}) {
+    BuildSurroundings();
+    return Build(HauntedLevel(contents));
+  }
+
+  // Everything but the level.
+  void BuildSurroundings() {
     Build({{"name", "Game"}, {"components", {Component("Common.Utils")}}});
     auto ghostText = world.Assets().ReadText("ghost/ghost.json");
     EXPECT_TRUE(ghostText) << ghostText.Error().Text();
     Json ghost = Json::parse(*ghostText)["root"];
     ghost["position"] = {8, 0.5, 0};
     Build(ghost);
-    return Build(HauntedLevel(contents));
   }
 };
 
