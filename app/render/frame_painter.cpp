@@ -1,0 +1,49 @@
+#include "app/render/frame_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+
+namespace app {
+namespace {
+
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+FramePainter::FramePainter(SDL_Renderer* renderer, const std::filesystem::path& assetRoot)
+    : renderer_(renderer), ui_(renderer, assetRoot) {}
+
+void FramePainter::Draw(engine::World& world, engine::Vec2 sceneShift) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Letterbox box = Letterbox::Fit(world.ScreenSize(), {static_cast<float>(width), static_cast<float>(height)});
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  const engine::Vec2 min = box.offset;
+  const engine::Vec2 max = box.offset + box.OutputSize();
+  const SDL_Rect picture{static_cast<int>(std::lround(min.x)), static_cast<int>(std::lround(min.y)),
+                         static_cast<int>(std::lround(max.x)) - static_cast<int>(std::lround(min.x)),
+                         static_cast<int>(std::lround(max.y)) - static_cast<int>(std::lround(min.y))};
+  SDL_RenderSetClipRect(renderer_, &picture);
+
+  const engine::Camera* camera = engine::Camera::Main(world);
+  if (camera) {
+    const engine::Color background = camera->BackgroundColor();
+    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderFillRect(renderer_, &picture);
+    scene_.Draw(world, *camera, box, sceneShift, renderer_);
+  }
+  ui_.Draw(world, box);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <SDL2/SDL_render.h>
+
+#include "app/render/letterbox.hpp"
+#include "app/render/scene_lighting.hpp"
+#include "engine/math/math.hpp"
+
+namespace engine {
+class Camera;
+class Renderer;
+class World;
+}  // namespace engine
+
+namespace app {
+
+struct PrimitiveMesh;
+struct MeshFace;
+
+// Draws what a camera sees of the world: every renderer in engine::RenderSystem::Renderers on a layer the camera
+// draws, as its primitive shape in its material's base colour (times "_Alpha" when the material has it), lit by
+// SceneLighting; then the light of the enabled lamps (a soft cone under each room lamp and along each spot lamp,
+// with a glowing bulb), then the particles. A renderer whose material name contains "Highlight" pulses in
+// brightness (about 1.5 times a second, on unscaled time, so a still picture is the same for the same frame).
+//
+// Faces are filled with SDL_RenderGeometry in painter's order: every front face (large flat ones split into
+// tiles about a world unit wide) sorted back to front by its distance from the camera. A face that reaches behind
+// the camera's near plane is left out. Opaque faces are drawn without blending, which the software renderer fills
+// much faster.
+//
+// Keeps its buffers from frame to frame: a steady scene allocates nothing.
+class ScenePainter {
+ public:
+  // Draws into the game picture of `box` (the caller has cleared it and set the clip rect), displaced by `shift`
+  // game pixels (a camera nudge).
+  void Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, engine::Vec2 shift,
+            SDL_Renderer* renderer);
+
+ private:
+  struct Face {
+    float depth;  // squared distance of the centre from the camera
+    uint32_t first;
+    uint8_t count;
+    bool translucent;
+  };
+  struct Surface;
+  struct Projection;
+
+  void AddRenderer(const engine::Renderer& renderer, const Projection& projection);
+  void AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface, const Projection& projection);
+  // One polygon of 3 or 4 world points; false when it is behind the near plane or wholly off the picture.
+  bool AddPolygon(const engine::Vec3* points, const engine::Vec3* normals, int count, const Surface& surface,
+                  const Projection& projection);
+  void DrawFaces(SDL_Renderer* renderer);
+  void DrawLampLight(const Projection& projection, SDL_Renderer* renderer);
+  void DrawParticles(engine::World& world, const Projection& projection, SDL_Renderer* renderer);
+
+  SceneLighting lighting_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<Face> faces_;
+  std::vector<int> indices_;
+};
+
+}  // namespace app
