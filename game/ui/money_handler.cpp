@@ -11,8 +11,9 @@ constexpr const char* kArgumentOutOfRange = "ArgumentOutOfRangeException";
 }  // namespace
 
 IntDataValueSavable& MoneyHandler::MoneyData() {
-  if (!moneyData || !_balanceWorld) {
-    engine::World& world = engine::World::Current();
+  engine::World& world = engine::World::Current();
+  // While the marker lives, its world does too, so no newer world can stand at the same address.
+  if (!moneyData || !_balanceWorld || &_balanceWorld->world() != &world) {
     engine::GameObject& marker = world.CreateObject("[Money Handler]");
     world.DontDestroyOnLoad(marker);
     _balanceWorld = &marker;

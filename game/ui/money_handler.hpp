@@ -11,10 +11,10 @@
 // (0 when absent). Static: every view shares it. The balance is read from the store on first use and reaches the
 // store again only through SaveMoneyData.
 //
-// The balance belongs to one run of the game, that is, to one world: it is read from the store of the world current
-// when it is first used, and when that world is gone (a tool or a test starting a new one), the next use reads it
-// afresh from the store of the world current then. Within one world, nothing but AddMoney and SubtractMoney changes
-// it. Main thread only.
+// The balance belongs to one run of the game, that is, to the current world: it is read from that world's store on
+// first use, and whenever another world has become current since (a tool or a test starting a new one), the next use
+// reads it afresh from the new world's store; an unsaved balance of the old world is dropped. Within one world,
+// nothing but AddMoney and SubtractMoney changes it. Main thread only.
 class MoneyHandler {
  public:
   // After money was added, with the amount.
@@ -28,7 +28,8 @@ class MoneyHandler {
   static IntDataValueSavable& MoneyData();
 
   // Adds `addedValue` (0 accepted), then raises OnValueAdded(addedValue) and OnValueChanged(balance). A negative
-  // amount is refused with an "ArgumentOutOfRange_BadAddedValue" exception entry in the log, changing nothing.
+  // amount, or one that would take the balance past 2147483647, is refused with an
+  // "ArgumentOutOfRange_BadAddedValue" exception entry in the log, changing nothing.
   static void AddMoney(int addedValue);
   // Subtracts `subtractValue`, from 0 up to the balance, then raises OnValueSubtracted(subtractValue) and
   // OnValueChanged(balance). A negative amount or one above the balance is refused with an
@@ -43,7 +44,7 @@ class MoneyHandler {
   static constexpr const char* kMoneyDataKey = "MoneyDataKey";
 
   static inline std::optional<IntDataValueSavable> moneyData;
-  // A persistent, component-less object placed in the world whose store the balance was read from; it reads empty
-  // once that world is gone, which is when the balance must be read again.
+  // A persistent, component-less object placed in the world whose store the balance was read from. It tells that
+  // world apart from any other, also from a later one at the same address: it reads empty once its world is gone.
   static inline engine::Ref<engine::GameObject> _balanceWorld;
 };

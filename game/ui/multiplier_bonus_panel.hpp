@@ -68,8 +68,10 @@ class MultiplierBonusPanel : public engine::Behaviour {
 
   // The sweep range (first end, second end).
   engine::Vec2 MoveRangePointer() const { return moveRangePointer; }
-  // The zones, in order along the range.
+  // The zones, in order along the range; editable for authoring (a zone edited here is kept contiguous with its
+  // neighbours by its Recalculate).
   const std::vector<MultipierBonusData>& MultiplierBonusDatas() const { return _multiplierBonusDatas; }
+  std::vector<MultipierBonusData>& MultiplierBonusDatas() { return _multiplierBonusDatas; }
 
   // Puts the pointer at the start of the range and sweeps it to the other end and back, each way `moveDuration`
   // seconds shaped by `moveCurve`, forever; the zone check runs now and then once a frame. A rotating pointer starts
