@@ -52,15 +52,15 @@ class Catalogue : public GameFlowTest {
   }
 
   std::string LevelName() { return manager->CurrentLevel() ? manager->CurrentLevel()->gameObject().Name() : ""; }
-  engine::GameObject& Part(const std::string& name) {
+  engine::GameObject& Child(const std::string& name) {
     return manager->CurrentLevel()->transform().Find(name)->gameObject();
   }
-  void TapPart(const std::string& name) { Tap(Part(name).transform().Position()); }
+  void TapChild(const std::string& name) { Tap(Child(name).transform().Position()); }
 
   // Plays the stored position to a win through its win sample object; answers the level's name.
   std::string Win() {
     const std::string name = LoadAndStart();
-    TapPart("Win");
+    TapChild("Win");
     return name;
   }
 
@@ -153,15 +153,15 @@ TEST_F(Catalogue, ALossKeepsThePositionAndTheHint) {
   BuildCatalogue("catalogue_3.json");
   world.Prefs().SetInt("CurrentLevelNumber", 1);
   EXPECT_EQ(LoadAndStart(), "Level 2");
-  TapPart("Lose");
+  TapChild("Lose");
   EXPECT_THAT(events, ElementsAre("loaded Level 2", "not passed"));
   EXPECT_EQ(Statistics::CurrentLevelNumber(), 1);
   EXPECT_EQ(Statistics::PlayerLevel(), 1);
-  EXPECT_TRUE(Part("Hint").ActiveSelf());
+  EXPECT_TRUE(Child("Hint").ActiveSelf());
 
   // Neither sample object reacts any more.
-  TapPart("Win");
-  TapPart("Lose");
+  TapChild("Win");
+  TapChild("Lose");
   EXPECT_THAT(events, ElementsAre("loaded Level 2", "not passed"));
 
   // The restart plays the same level again.
@@ -171,8 +171,8 @@ TEST_F(Catalogue, ALossKeepsThePositionAndTheHint) {
 TEST_F(Catalogue, AWinThroughTheSampleObjectHidesTheHint) {
   BuildCatalogue("catalogue_3.json");
   Win();
-  EXPECT_FALSE(Part("Hint").ActiveSelf());
-  TapPart("Lose");
+  EXPECT_FALSE(Child("Hint").ActiveSelf());
+  TapChild("Lose");
   EXPECT_THAT(events, ElementsAre("loaded Level 1", "completed"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Catalogue, SampleObjectsWaitForTheTapToPlay) {
   BuildCatalogue("catalogue_3.json");
   manager->LoadLevel();
   world.StepFrame();
-  TapPart("Win");
+  TapChild("Win");
   EXPECT_THAT(events, ElementsAre("loaded Level 1"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(Catalogue, TheDeveloperPickLoadsAnEntryWithoutMovingThePosition) {
   world.StepFrame();
   EXPECT_EQ(LevelName(), "Level 3");
   manager->CurrentLevel()->StartGameProcess();
-  TapPart("Win");
+  TapChild("Win");
   EXPECT_EQ(Statistics::CurrentLevelNumber(), 1) << "the win advances from the stored position, 0";
 
   manager->LoadLevel(3);
