@@ -9,6 +9,7 @@
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "engine/render/pointer_press.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/tasks/task_runner.hpp"
 #include "engine/tween/tween_manager.hpp"
@@ -76,6 +77,7 @@ void World::Step(float dt) {
 
   // 4. Physics: world bounds refreshed, trigger and collision callbacks, presses on colliders.
   physics_->Step();
+  DispatchPointerPress(*this);
 
   // 5. Start for every enabled behaviour that has not started, including those created by another Start.
   RunStartPass();
