@@ -2,6 +2,7 @@
 
 #include "engine/assets/type_registry.hpp"
 #include "game/ui/canvas_group_based.hpp"
+#include "game/ui/fear_progress_bar.hpp"
 #include "game/ui/fly_money_view.hpp"
 #include "game/ui/game_windows.hpp"
 #include "game/ui/money_view.hpp"
@@ -20,6 +21,8 @@ void RegisterUiGameComponents() {
   registry.Register<SceneUI>("SceneUI");
   registry.Register<UI::RestartLevelBtn>("UI.RestartLevelBtn");
   registry.Register<ScreenSpaceUICameraAutoAttach>("ScreenSpaceUICameraAutoAttach");
+  registry.Register<UI::FearProgressBar>("UI.FearProgressBar");
+  registry.Register<UI::Division>("UI.Division");
   registry.Register<MyButton>("MyButton");
   registry.Register<SettingButton>("SettingButton");
   registry.Register<HideSettingsButton>("HideSettingsButton");
