@@ -14,11 +14,14 @@
 // its share to the number shown, so the counter counts up to the new balance.
 //
 // One shower per addition: ceil(amount ÷ minAddedMoneyValuePerCoin) coins, at most maxSpawnCoinCount. Every coin
-// carries floor(amount ÷ coins) but the last of the shower, which carries the rest. Each coin starts at the parent's
-// origin scattered by randomSpawnXOffset / randomSpawnYOffset, waits 0.1 … 0.4 s, grows in over 0.2 s while flying
-// to where coinEndFlyPoint is at the addition over 0.6 s, and on arrival shrinks out over 0.2 s, adds its share,
-// pulses the end point and requests a light haptic. When the last coin of a shower has arrived, its coins go back to
-// the pool. Coins are pooled: maxSpawnCoinCount are made at creation and more only when the pool runs dry.
+// carries floor(amount ÷ coins) but the last of the shower, which carries the rest. Each coin starts where the pool
+// keeps it (the parent's origin; the template's place under the parent for a coin that has not flown yet) scattered
+// by randomSpawnXOffset / randomSpawnYOffset, waits 0.1 … 0.4 s (drawn from the world's random numbers), grows in
+// over 0.2 s (out-circ) while flying to where coinEndFlyPoint is at the addition over 0.6 s (in-back), and on arrival
+// shrinks out over 0.2 s (in-circ), adds its share, pulses the end point and requests a light haptic. When the last
+// coin of a shower has arrived, every coin of it is deactivated at once and goes back to the pool. Showers may
+// overlap, each with its own coins and end-point pulse. Coins are pooled: maxSpawnCoinCount are made at creation and
+// more only when the pool runs dry; those join the pool when their shower ends.
 //
 // With activateWithWindow, the view's object is shown and hidden with canvasGroupBased (through its OnEnableAll):
 // it starts hidden, and money added while it is hidden flies no coins; showing it reads the balance afresh.

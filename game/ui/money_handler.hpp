@@ -24,7 +24,8 @@ class MoneyHandler {
   // After every change, with the new balance.
   static inline engine::Event<int> OnValueChanged;
 
-  // The persisted balance; reading its Value loads it from the store the first time.
+  // The persisted balance; reading its Value loads it from the store the first time. The first use in a world also
+  // places a component-less object "[Money Handler]" there, kept across scene loads, which marks that world.
   static IntDataValueSavable& MoneyData();
 
   // Adds `addedValue` (0 accepted), then raises OnValueAdded(addedValue) and OnValueChanged(balance). A negative
