@@ -28,7 +28,10 @@ constexpr float kFrightDelay = 0.45f;
 // The level's deferred-call service. A level without one is broken; the check that needed it stops there.
 Common::Utils* Deferred(const Controller& enemy) {
   Common::Utils* utils = Common::Utils::Instance();
-  if (!utils) engine::Log::Error("The level has no Common.Utils: " + enemy.gameObject().Name() + " stops", &enemy);
+  if (!utils) {
+    engine::Log::Error("The level has no Common.Utils: " + enemy.gameObject().Name() + " cannot finish its check",
+                       &enemy);
+  }
   return utils;
 }
 
@@ -60,8 +63,12 @@ void Controller::Awake() {
   Common::Room::EnemyEntered.Subscribe(this, &Controller::OnEnteredRoom);
   Common::Room::LightOn.Subscribe(this, &Controller::OnRoomLightOn);
 
-  if (Managers::LevelManager* rules = Managers::LevelManager::Instance())
+  if (Managers::LevelManager* rules = Managers::LevelManager::Instance()) {
     rules->ObjectSpoiled.Subscribe(this, &Controller::OnObjectSpoiled);
+  } else {
+    engine::Log::Error("The level has no Managers.LevelManager: " + gameObject().Name() + " notices no spoiled object",
+                       this);
+  }
 }
 
 void Controller::Start() {
@@ -106,11 +113,13 @@ void Controller::CheckSpoiledObject(Common::ISpoilableObject& obj) {
 
   const SpoiledRef target = &obj;
   // An object in no room of any floor is walked to on this floor, as far as the mesh allows.
-  if (!objectFloor || objectFloor == enemyFloor) return WalkToSpoiledObject(target);
-  if (!_movement) return;
-  _movement->Move(*objectFloor, [self = engine::Ref<Controller>(this), target] {
-    if (self && target) self->WalkToSpoiledObject(target);
-  });
+  if (!objectFloor || objectFloor == enemyFloor) {
+    WalkToSpoiledObject(target);
+  } else if (_movement) {
+    _movement->Move(*objectFloor, [self = engine::Ref<Controller>(this), target] {
+      if (self && target) self->WalkToSpoiledObject(target);
+    });
+  }
 }
 
 void Controller::WalkToSpoiledObject(SpoiledRef obj) {
@@ -161,7 +170,10 @@ void Controller::OnScaredFinished() {
   Scared.Raise();
   if (Common::CameraMovement* camera = Common::CameraMovement::Instance()) camera->TargetPlayer();
   engine::Log::Info("scared animation finishedd");
-  if (Common::ISpoilableObject* next = NearestSpoiledObject()) return CheckSpoiledObject(*next);
+  if (Common::ISpoilableObject* next = NearestSpoiledObject()) {
+    CheckSpoiledObject(*next);
+    return;
+  }
   _state = State::Patrolling;
   if (_movement)
     if (Locomotion::Waypoint* waypoint = _movement->GetRandomWaypoint()) _movement->Move(*waypoint, true);

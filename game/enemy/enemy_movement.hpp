@@ -43,7 +43,7 @@ class Movement : public engine::Behaviour {
   // Walks to the world point `position` and cross-fades to "Walk Blend Tree" (0.1 of the state's length).
   // With a `callback`, the previous arrival wait is stopped (its callback never runs) and a new one runs `callback`
   // once the enemy is within kArrivalThreshold of the agent's destination: inside this call when it is already
-  // there, otherwise at the task pass of the frame it gets there. It never times out: a point the agent cannot reach
+  // there, otherwise at the first task pass that finds it there. It never times out: a point the agent cannot reach
   // never arrives. Without a callback nothing is stopped: a wait still running fires on reaching the new destination.
   void Move(const engine::Vec3& position, std::function<void()> callback);
   // Walks to `waypoint`; on arrival runs its arrival action with this enemy's controller when `executeArrivalAction`
