@@ -31,8 +31,8 @@ class Eyes : public engine::Behaviour {
   void Appear() { gameObject().SetActive(true); }
   void Disappear() { gameObject().SetActive(false); }
 
-  // Level-file fields: "_eyes" (the eye nodes that turn) and "_followSpeed" (how fast they turn towards the enemy:
-  // the share of the remaining turn made per second, default 15; a frame never turns past the target).
+  // Level-file fields: "_eyes" (the eye nodes that turn) and "_followSpeed" (how fast they turn towards the enemy,
+  // default 15: each frame makes _followSpeed × the frame's duration of the remaining turn, all of it at most).
   template <class B>
   static void Describe(B& b) {
     b.Field("_eyes", &Eyes::_eyes);

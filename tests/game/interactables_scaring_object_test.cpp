@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.hpp"
 #include "engine/math/math.hpp"
@@ -177,6 +178,24 @@ TEST_F(ScaringObject, ObjectSpoiledWhileTheEnemyIsBusyStaysFrozenUntilTheEnemyCo
   ASSERT_TRUE(world.StepUntil([&] { return Scare("Jar").Speed() == 1; }, 600));
   EXPECT_FALSE(Listed(Vase("Jar")));
   interactables_test::ExpectNear(EnemyController().Position(), {3, 0, 0}, 0.1f);
+}
+
+TEST_F(ScaringObject, WithoutTheDeferredCallsOfTheLevelItSaysSoAndKeepsTheGhost) {
+  Json& children = level["root"]["children"];
+  for (auto it = children.begin(); it != children.end(); ++it) {
+    if ((*it)["name"] == "Utils") {
+      children.erase(it);
+      break;
+    }
+  }
+  Build();
+  PossessVase();
+  world.StepSeconds(2);
+  EXPECT_EQ(
+      log.Texts(engine::LogLevel::Error),
+      std::vector<std::string>{"Common.ScaringObject Vase: the level has no Common.Utils; the ghost stays inside"});
+  EXPECT_EQ(Ghost().GetState(), Player::State::Possessing);
+  EXPECT_FALSE(Listed(Vase()));
 }
 
 }  // namespace
