@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tools {
+
+// One thing wrong with a level template, in words a level designer acts on.
+struct LevelProblem {
+  // Path of the object the problem is about, from the top of the file ("House/Kitchen/Vase"); the root's name for
+  // what the level as a whole lacks. Empty for what the file's parser found: its `problem` then starts with the
+  // object path where there is one, exactly as the parser words it.
+  std::string objectPath;
+  std::string problem;
+
+  // "<file>: <object path>: <problem>", or "<file>: <problem>" without a path.
+  std::string Line(std::string_view file) const;
+};
+
+// Checks the level template `json`, named `name` in messages (its asset path, or for a draft outside the asset folder
+// its path on disk). What the level refers to (materials, animation controllers, other templates) is loaded from
+// `assetRoot`.
+//
+// Returns every problem found, none for a sound level:
+//   - each error of the parser (malformed JSON, bad fields, dangling references); with any of them nothing of the
+//     file can be built, so the checks below are skipped;
+//   - no ghost (no Player.Controller) or no enemy (no Enemy.Controller) anywhere in the file;
+//   - an interactable (an object with a Common.InteractableBase) whose world position lies in no Common.Room's
+//     volume;
+//   - a Common.Chandelier in a level with no Common.ElectricShield;
+//   - an Enemy.Locomotion.Waypoint with no arrival action on its object;
+//   - an Enemy.Locomotion.TeleportWaypointAction whose _waypoint is null;
+//   - a UI.FearProgressBar whose active UI.Division count differs from the enemy's maximum fear (its _maxFearAmount,
+//     or when that is 0 or less the number of active spoilable objects, as the enemy counts them).
+// Objects are considered whether active or not (a room counts with its volume, an inactive interactable must still
+// stand in a room), except where the game itself looks only at active ones: the divisions and the spoilable objects.
+//
+// The level is built in a world of its own, made and discarded within the call: its components wake up (and may log;
+// silence the log around the call when that would get in the way), but no frame runs. Main thread only.
+std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std::string_view json,
+                                     std::string_view name);
+
+}  // namespace Tools

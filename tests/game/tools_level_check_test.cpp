@@ -1,0 +1,163 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_database.hpp"
+#include "engine/core/log.hpp"
+#include "game/tools/level_check.hpp"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+using Tools::LevelProblem;
+
+// The checker's fixtures: a sound level, one with a problem of every kind it looks for in a level that has an
+// enemy, an empty sketch, and one whose references lead nowhere.
+std::filesystem::path DataRoot() {
+  return std::filesystem::path(__FILE__).parent_path() / "data" / "tools";
+}
+
+std::string Text(std::string_view assetPath) {
+  engine::AssetDatabase assets(DataRoot());
+  auto text = assets.ReadText(assetPath);
+  EXPECT_TRUE(text) << text.Error().Text();
+  return text ? *text : "";
+}
+
+std::vector<LevelProblem> Check(std::string_view json, std::string_view name = "level.json") {
+  engine::Log::SetEcho(false);
+  return Tools::CheckLevel(DataRoot(), json, name);
+}
+
+std::vector<std::string> Lines(const std::vector<LevelProblem>& problems, std::string_view file) {
+  std::vector<std::string> lines;
+  for (const LevelProblem& problem : problems) lines.push_back(problem.Line(file));
+  return lines;
+}
+
+// The JSON object at a slash-separated path below the root ("Furniture/Vase"), as a designer edits the file.
+Json& NodeAt(Json& level, std::string_view path) {
+  Json* node = &level["root"];
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    Json* child = nullptr;
+    for (Json& candidate : (*node)["children"])
+      if (candidate["name"] == path.substr(0, slash)) child = &candidate;
+    if (!child) throw std::runtime_error("no " + std::string(path));
+    node = child;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return *node;
+}
+
+Json& FieldsOf(Json& level, std::string_view path, std::string_view type) {
+  for (Json& component : NodeAt(level, path)["components"])
+    if (component["type"] == type) return component["fields"];
+  throw std::runtime_error(std::string(path) + " has no " + std::string(type));
+}
+
+TEST(LevelCheck, SoundLevelHasNoProblems) {
+  EXPECT_THAT(Lines(Check(Text("clean.json"), "clean.json"), "clean.json"), ElementsAre());
+}
+
+TEST(LevelCheck, EveryProblemIsNamedWithItsObject) {
+  EXPECT_THAT(
+      Lines(Check(Text("broken.json"), "broken.json"), "broken.json"),
+      ElementsAre(
+          "broken.json: Level: no ghost: no object has a Player.Controller",
+          "broken.json: Level/Furniture/Vase: Common.ScaringObject stands in no room: its position (9, 0.5, 1) "
+          "lies in no Common.Room's volume",
+          "broken.json: Level/Furniture/Chandelier: Common.Chandelier without a shield: the level has no "
+          "Common.ElectricShield for its mini-game",
+          "broken.json: Level/Route/C: Enemy.Locomotion.Waypoint has no arrival action "
+          "(Enemy.Locomotion.GotoNextWaypointAction or Enemy.Locomotion.TeleportWaypointAction): the enemy's "
+          "patrol ends there",
+          "broken.json: Level/Route/B: Enemy.Locomotion.TeleportWaypointAction._waypoint is null: the teleport "
+          "has no target",
+          "broken.json: Level/Fear Bar: UI.FearProgressBar has 3 UI.Division but the enemy's maximum fear is 2: "
+          "the level is won before the bar is full"));
+}
+
+TEST(LevelCheck, LevelWithoutCastLacksGhostAndEnemy) {
+  EXPECT_THAT(Lines(Check(Text("empty.json"), "empty.json"), "empty.json"),
+              ElementsAre("empty.json: Sketch: no ghost: no object has a Player.Controller",
+                          "empty.json: Sketch: no enemy: no object has an Enemy.Controller"));
+}
+
+// What the parser finds is reported as it words it, every error of the file, and nothing else is checked.
+TEST(LevelCheck, DanglingReferencesAreTheParsersErrors) {
+  const std::vector<std::string> lines = Lines(Check(Text("dangling.json"), "dangling.json"), "dangling.json");
+  EXPECT_THAT(lines, ElementsAre(HasSubstr("dangling.json: Level/Route/A: "
+                                           "Enemy.Locomotion.GotoNextWaypointAction._nextWaypoint: no object at path "
+                                           "\"Level/Route/Z\""),
+                                 HasSubstr("dangling.json: Level/Enemy: Enemy.Locomotion.Movement._waypoints[1]: "
+                                           "\"Level/Enemy\" has no component of type Enemy.Locomotion.Waypoint")));
+}
+
+TEST(LevelCheck, MalformedFileIsOneProblem) {
+  const std::vector<LevelProblem> problems = Check("{\"root\": {", "drafts/attic.json");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0].Line("drafts/attic.json"), HasSubstr("drafts/attic.json: malformed JSON at line 1"));
+}
+
+// The enemy's maximum fear is the file's, or when that is 0 or less the number of spoilable objects active at its
+// creation; the bar counts only the divisions it would collect.
+TEST(LevelCheck, FearBarMatchesTheEnemysMaximumFear) {
+  struct Case {
+    const char* name;
+    void (*edit)(Json& level);
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"maximum as the file sets it",
+       [](Json& level) { FieldsOf(level, "Enemy", "Enemy.Controller")["_maxFearAmount"] = 3; },
+       {"UI.FearProgressBar has 2 UI.Division but the enemy's maximum fear is 3: the bar is full before the level "
+        "is won"}},
+      {"an inactive spoilable object is not counted",
+       [](Json& level) { NodeAt(level, "Furniture/Vase")["active"] = false; },
+       {"UI.FearProgressBar has 2 UI.Division but the enemy's maximum fear is 1: the level is won before the bar is "
+        "full"}},
+      {"a division below an inactive object is not counted",
+       [](Json& level) { NodeAt(level, "Fear Bar/Second")["active"] = false; },
+       {"UI.FearProgressBar has 1 UI.Division but the enemy's maximum fear is 2: the bar is full before the level "
+        "is won"}},
+      {"an inactive bar counts what it will collect",
+       [](Json& level) { NodeAt(level, "Fear Bar")["active"] = false; },
+       {}},
+      {"an enemy not awake yet still counts the spoilable objects",
+       [](Json& level) { NodeAt(level, "Enemy")["active"] = false; },
+       {}},
+  };
+  for (const Case& c : cases) {
+    Json level = Json::parse(Text("clean.json"));
+    c.edit(level);
+    std::vector<std::string> problems;
+    for (const LevelProblem& problem : Check(level.dump())) {
+      EXPECT_EQ(problem.objectPath, "Level/Fear Bar") << c.name;
+      problems.push_back(problem.problem);
+    }
+    EXPECT_EQ(problems, c.problems) << c.name;
+  }
+}
+
+// Inactive objects are checked too: they are part of the level once activated.
+TEST(LevelCheck, InactiveObjectsAreChecked) {
+  Json level = Json::parse(Text("clean.json"));
+  NodeAt(level, "Route")["active"] = false;
+  FieldsOf(level, "Route/B", "Enemy.Locomotion.TeleportWaypointAction")["_waypoint"] = nullptr;
+  NodeAt(level, "Furniture/Wardrobe")["active"] = false;
+  NodeAt(level, "Furniture/Wardrobe")["position"] = {-5, 0, 0};
+  std::vector<std::string> paths;
+  for (const LevelProblem& problem : Check(level.dump())) paths.push_back(problem.objectPath);
+  EXPECT_THAT(paths, ElementsAre("Level/Furniture/Wardrobe", "Level/Route/B"));
+}
+
+}  // namespace
