@@ -46,7 +46,7 @@ inline Json Component(const std::string& type, Json fields = Json::object()) {
 class MiniGameTest : public ::testing::Test {
  protected:
   MiniGameTest() : world({.assetRoot = DataRoot()}) {
-    engine::Log::SetEcho(getenv("MG_ECHO") != nullptr);
+    engine::Log::SetEcho(false);
     RegisterGameComponents();
     RegisterInteractablesComponents();
     DefineGameLayers(world.Layers());
