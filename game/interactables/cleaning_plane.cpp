@@ -58,27 +58,27 @@ int CleaningPlane::SkipAmount() const {
   return std::max(_pixelSkipAmount, 1);
 }
 
-// A routine of the plane, so `plane` outlives every step. The record's size and the step are read afresh wherever
-// they are used, as the level may change them between frames; the copy taken in the first step is what is scanned.
+// A routine of the plane, so `plane` outlives every step. The record is copied once, in the first step, and that
+// copy is scanned one grid row per frame.
 engine::Task CleaningPlane::Measure(CleaningPlane* plane, std::function<void(float)> onFinish) {
-  const auto width = [plane] { return plane->_renderTexture ? plane->_renderTexture->Width() : 0; };
-  const auto height = [plane] { return plane->_renderTexture ? plane->_renderTexture->Height() : 0; };
-
-  int count = 0;
-  std::optional<engine::Texture2D> record(std::in_place, width(), height());
-  record->ReadPixels(*plane->_renderTexture, {0, 0, width(), height()}, 0, 0);
+  const engine::RenderTexture& target = *plane->_renderTexture;
+  const int width = target.Width(), height = target.Height(), step = plane->SkipAmount();
+  std::optional<engine::Texture2D> record(std::in_place, width, height);
+  record->ReadPixels(target, {0, 0, width, height}, 0, 0);
   record->Apply();
   const engine::Texture2D* mask = plane->_uvTexture.get();
 
-  for (int y = 0; y < height(); y += plane->SkipAmount()) {
-    for (int x = 0; x < width(); x += plane->SkipAmount()) {
+  int count = 0;
+  for (int y = 0; y < height; y += step) {
+    for (int x = 0; x < width; x += step) {
       const int red = record->GetPixel(x, y).r + (mask ? mask->GetPixel(x, y).r : 0);
       if (red >= kCleanRedSum) ++count;
     }
     co_yield engine::WaitFrame{};
   }
 
-  const int samples = ((width() / plane->SkipAmount()) * height()) / plane->SkipAmount();
+  // Whole divisions as the grid is counted; with sizes that are multiples of the step this is the number of samples.
+  const int samples = ((width / step) * height) / step;
   const float ratio = samples > 0 ? static_cast<float>(count) / static_cast<float>(samples) : 0.0f;
   record.reset();
   co_yield engine::WaitFrame{};

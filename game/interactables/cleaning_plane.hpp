@@ -34,10 +34,11 @@ class CleaningPlane : public engine::Behaviour {
   void SetAlpha(float alpha);
 
   // Starts one measurement as a routine of this component (stopped if its object is deactivated or destroyed). The
-  // first grid row is scanned inside this call, one more each frame; two frames after the last row, `onFinish` (may
-  // be empty) receives the cleaned ratio, count of clean samples ÷ ((W div S) × H div S) for a W × H record and step
-  // S, and "Graphic Format: <texel format> Format: <render-target format>" is logged. A record or a grid too small
-  // to measure reads 0.
+  // record is copied once, inside this call, and its first grid row scanned; each pass of the task runner scans one
+  // more. Two passes after the last row, `onFinish` (may be empty) receives the cleaned ratio, the count of clean
+  // samples ÷ ((W div S) × H div S) for a W × H record and step S, and "Graphic Format: <texel format> Format:
+  // <render-target format>" is logged. A grid too small to count reads 0; without a render texture an error is logged
+  // and nothing is measured.
   void CalculateTransparentRatio(std::function<void(float)> onFinish);
 
   // Level-file fields: "_renderTexture" (a render texture asset), "_uvTexture" (the mask, an image asset of the same

@@ -54,7 +54,11 @@ void Mirror::OnFinished() {
 void Mirror::OnEnemyArrived(Enemy::Controller& /*controller*/) {
   Unhighlight();
   Utils* utils = Utils::Instance();
-  if (!utils) return;
+  if (!utils) {
+    engine::Log::Error("Mirror " + gameObject().Name() + " cannot restore its model: the scene has no Common.Utils",
+                       this);
+    return;
+  }
   utils->RunAfter(kRestoreDelaySeconds, [normalModel = _normalModel, brokenModel = _brokenModel] {
     if (normalModel) normalModel->SetActive(true);
     if (brokenModel) brokenModel->SetActive(false);
