@@ -7,6 +7,7 @@
 #include "app/cli/options.hpp"
 #include "app/render/frame_renderer.hpp"
 #include "app/session/session.hpp"
+#include "app/tools/level_checker.hpp"
 #include "app/window/window_loop.hpp"
 #include "engine/core/log.hpp"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+  if (!options.checkLevel.empty()) return app::CheckLevel(options, argv[0]);
 
   std::string error;
   std::unique_ptr<app::Session> session;
