@@ -23,7 +23,7 @@ struct LevelProblem {
 // its path on disk). What the level refers to (materials, animation controllers, other templates) is loaded from
 // `assetRoot`.
 //
-// Returns every problem found, none for a sound level:
+// Returns every problem found, none for a sound level, in this order (objects in file order within each kind):
 //   - each error of the parser (malformed JSON, bad fields, dangling references); with any of them nothing of the
 //     file can be built, so the checks below are skipped;
 //   - no ghost (no Player.Controller) or no enemy (no Enemy.Controller) anywhere in the file;
