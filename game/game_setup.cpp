@@ -12,6 +12,7 @@
 #include "game/game_layers.hpp"
 #include "game/ghost/ghost_components.hpp"
 #include "game/house/house_components.hpp"
+#include "game/interactables/interactables_components.hpp"
 #include "game/publisher/publisher_components.hpp"
 #include "game/ui/ui_components.hpp"
 
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
   RegisterHouseComponents();
   RegisterGhostComponents();
   RegisterEnemyComponents();
+  RegisterInteractablesComponents();
   RegisterUiGameComponents();
   RegisterPublisherComponents();
   engine::TypeRegistry::Global().Register<MainController>("MainController");

@@ -12,7 +12,7 @@ namespace app {
 // and each press as a tap-at (released after one frame), a hold-at (held in place) or a drag (moved while held).
 class Recorder {
  public:
-  explicit Recorder(float frameTime) : frameTime_(frameTime) {}
+  explicit Recorder(float frameTime);
 
   // The pointer state the front end reported for the frame about to be stepped.
   void Frame(bool pressed, engine::Vec2 position);
@@ -26,7 +26,9 @@ class Recorder {
     engine::Vec2 from, to;
   };
 
-  float frameTime_;
+  double Seconds(uint64_t frames) const { return static_cast<double>(frames) / framesPerSecond_; }
+
+  double framesPerSecond_;
   uint64_t frame_ = 0;
   bool pressed_ = false;
   std::vector<Press> presses_;

@@ -166,15 +166,7 @@ void World::FinishBuilding(std::span<GameObject* const> objects) {
   for (GameObject* object : objects) {
     if (!object->activeInHierarchy_ || object->dying_) continue;
     for (size_t i = 0; i < object->components_.size(); ++i) {
-      Component* c = object->components_[i].get();
-      if (!c->awake_) {
-        c->awake_ = true;
-        c->Awake();
-      }
-      if (c->enabled_ && !c->enableCalled_ && object->activeInHierarchy_ && !c->dying_) {
-        c->enableCalled_ = true;
-        c->OnEnable();
-      }
+      WakeAndEnable(*object->components_[i]);
     }
   }
 }
@@ -186,9 +178,17 @@ void World::OnComponentAttached(Component& component) {
   }
   GameObject& owner = component.gameObject();
   if (owner.building_ || owner.dying_ || !owner.activeInHierarchy_) return;
-  component.awake_ = true;
-  component.Awake();
-  if (component.enabled_ && !component.enableCalled_ && owner.activeInHierarchy_ && !component.dying_) {
+  WakeAndEnable(component);
+}
+
+void World::WakeAndEnable(Component& component) {
+  if (!component.awake_) {
+    component.awake_ = true;
+    component.Awake();
+  }
+  // Awake may have switched the component or its object off, or destroyed it.
+  if (component.enabled_ && !component.enableCalled_ && component.gameObject().activeInHierarchy_ &&
+      !component.dying_) {
     component.enableCalled_ = true;
     component.OnEnable();
   }
@@ -209,15 +209,7 @@ void World::ActivateHierarchy(GameObject& root) {
   for (GameObject* object : activated) {
     for (size_t i = 0; i < object->components_.size(); ++i) {
       if (!object->activeInHierarchy_) break;  // an earlier callback deactivated it again
-      Component* c = object->components_[i].get();
-      if (!c->awake_) {
-        c->awake_ = true;
-        c->Awake();
-      }
-      if (c->enabled_ && !c->enableCalled_ && object->activeInHierarchy_ && !c->dying_) {
-        c->enableCalled_ = true;
-        c->OnEnable();
-      }
+      WakeAndEnable(*object->components_[i]);
     }
   }
 }
@@ -247,14 +239,7 @@ void World::DeactivateHierarchy(GameObject& root) {
 void World::EnableComponent(Component& component) {
   GameObject& owner = component.gameObject();
   if (owner.building_ || owner.dying_ || !owner.activeInHierarchy_ || component.enableCalled_) return;
-  if (!component.awake_) {
-    component.awake_ = true;
-    component.Awake();
-  }
-  if (component.enabled_ && !component.enableCalled_) {
-    component.enableCalled_ = true;
-    component.OnEnable();
-  }
+  WakeAndEnable(component);
 }
 
 void World::DisableComponent(Component& component) {

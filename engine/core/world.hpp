@@ -131,6 +131,8 @@ class World {
 
   // Lifecycle plumbing used by GameObject and Component.
   void OnComponentAttached(Component& component);
+  // Awake (the first time), then OnEnable when the component is enabled on an object active in the hierarchy.
+  void WakeAndEnable(Component& component);
   void ActivateHierarchy(GameObject& root);
   void DeactivateHierarchy(GameObject& root);
   void EnableComponent(Component& component);

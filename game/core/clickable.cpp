@@ -10,7 +10,10 @@ void Clickable::Awake() {
 }
 
 void Clickable::Update() {
-  if (!world().Pointer().PointerDown() || !_camera) return;
+  if (!world().Pointer().PointerDown()) return;
+  // A level file may list its camera after its tappable objects: take the main camera once it exists.
+  if (!_camera) _camera = engine::Camera::Main(world());
+  if (!_camera) return;
   const engine::Ray ray = _camera->ScreenPointToRay(world().Pointer().PointerPosition());
   const engine::LayerMask ignored =
       world().Layers().GetMask({GameNames::kGhostObstacleLayer, GameNames::kIgnoreRaycastLayer});
