@@ -16,7 +16,7 @@ Uint8 ToByte(float v) {
 }  // namespace
 
 FramePainter::FramePainter(SDL_Renderer* renderer, const std::filesystem::path& assetRoot)
-    : renderer_(renderer), ui_(renderer, assetRoot) {}
+    : renderer_(renderer), scene_(renderer), ui_(renderer, assetRoot) {}
 
 void FramePainter::Draw(engine::World& world, engine::Vec2 sceneShift) {
   int width = 0, height = 0;
@@ -40,7 +40,7 @@ void FramePainter::Draw(engine::World& world, engine::Vec2 sceneShift) {
     const engine::Color background = camera->BackgroundColor();
     SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderFillRect(renderer_, &picture);
-    scene_.Draw(world, *camera, box, sceneShift, renderer_);
+    scene_.Draw(world, *camera, box, sceneShift);
   }
   ui_.Draw(world, box);
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -22,8 +22,9 @@ bool SaveScreenshot(engine::World& world, const std::string& path, std::string& 
     error = path + ": cannot save a screenshot of a screen without pixels";
     return false;
   }
-  // A software renderer drawing into a plain surface needs no display and no video subsystem.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // A software renderer drawing into a plain surface needs no display and no video subsystem. ARGB8888 is the
+  // layout SDL's blending fills and blits are fastest on, as on a window; IMG_SavePNG converts it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   bool saved = false;
   if (renderer) {

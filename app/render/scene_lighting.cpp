@@ -49,7 +49,7 @@ std::optional<Bounds> RoomOf(const Lamp& lamp, const Vec3& position) {
   return std::nullopt;
 }
 
-float Weight(const LampLight& lamp, const Vec3& p, const Vec3& n, const Vec3& faceCentre) {
+float Weight(const LampLight& lamp, const Vec3& p, const Vec3& n) {
   const Vec3 towards = lamp.position - p;
   const float distance = glm::length(towards);
   const Vec3 towardsUnit = distance > 1e-5f ? towards / distance : -lamp.direction;
@@ -63,7 +63,7 @@ float Weight(const LampLight& lamp, const Vec3& p, const Vec3& n, const Vec3& fa
     case Lamp::Kind::Point:
     case Lamp::Kind::Directional: {
       if (lamp.room) {
-        const float inside = 1 - Smoothstep(0, kRoomSpill, DistanceOutside(*lamp.room, faceCentre));
+        const float inside = 1 - Smoothstep(0, kRoomSpill, DistanceOutside(*lamp.room, p));
         const float reach = std::max(glm::length(lamp.room->Extents()), 1e-3f);
         const float near = 1 - kRoomFalloff * std::min(distance / reach, 1.0f);
         return inside * near * Wrap(n, towardsUnit);
@@ -96,9 +96,9 @@ void SceneLighting::Gather(engine::World& world) {
   }
 }
 
-Vec3 SceneLighting::LightAt(const Vec3& p, const Vec3& n, const Vec3& faceCentre) const {
+Vec3 SceneLighting::LightAt(const Vec3& p, const Vec3& n) const {
   Vec3 light(kAmbient + kKey * std::max(0.0f, glm::dot(n, kKeyDirection)));
-  for (const LampLight& lamp : lamps_) light += lamp.color * Weight(lamp, p, n, faceCentre);
+  for (const LampLight& lamp : lamps_) light += lamp.color * Weight(lamp, p, n);
   return light;
 }
 

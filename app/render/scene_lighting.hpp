@@ -39,11 +39,9 @@ class SceneLighting {
   // Reads the lamps of `world`. Keeps its storage from frame to frame.
   void Gather(engine::World& world);
 
-  // Multiplier of a surface colour at world point `p` with unit normal `n`, on a face whose centre is `faceCentre`:
-  // about 0.3 to 0.5 in the dark, 1 and more in a lit room (the caller clamps after multiplying). Whether a face is in
-  // a lamp's room is decided at its centre, so a wall that only touches a lit room at one edge stays dark instead
-  // of taking a gradient of light across it.
-  engine::Vec3 LightAt(const engine::Vec3& p, const engine::Vec3& n, const engine::Vec3& faceCentre) const;
+  // Multiplier of a surface colour at world point `p` with unit normal `n`: about 0.3 to 0.5 in the dark, 1 and more
+  // in a lit room (the caller clamps after multiplying).
+  engine::Vec3 LightAt(const engine::Vec3& p, const engine::Vec3& n) const;
 
   const std::vector<LampLight>& Lamps() const { return lamps_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/render/light_cone.hpp"
 #include "app/render/primitive_mesh.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -23,18 +24,19 @@ using engine::Vec4;
 // Large flat faces are cut into tiles of about this many world units a side, at most kMaxTiles along an edge.
 constexpr float kTileSize = 1.0f;
 constexpr int kMaxTiles = 12;
+constexpr float kSeamPixels = 0.8f;
 // Highlighted objects: brightness swings between 1 and 1 + kPulseDepth, kPulseHz times a second, over a glow that
 // keeps them visible in a dark room.
 constexpr float kPulseDepth = 0.45f;
 constexpr float kPulseHz = 1.5f;
 constexpr float kHighlightGlow = 0.15f;
-// Lamp light, as alpha of the additive haze at the lamp and at the end of its cone.
-constexpr float kRoomConeNear = 0.2f;
-constexpr float kRoomConeFar = 0.03f;
-constexpr float kSpotConeNear = 0.5f;
-constexpr float kSpotConeFar = 0.04f;
+// Lamp light: alpha of the additive haze at the lamp (it fades along the cone).
+constexpr float kRoomConeStrength = 0.24f;
+constexpr float kSpotConeStrength = 0.5f;
+constexpr float kConeFade = 0.15f;       // share of the haze left at the cone's end
+constexpr float kConeCore = 0.5f;        // width of the brighter core, as a share of the cone's
 constexpr float kRoomConeWidth = 0.42f;  // base radius as a share of the room's width
-constexpr float kBulbPixels = 7;         // game pixels
+constexpr float kBulbPixels = 8;         // game pixels, half the glow's side
 constexpr float kMinParticlePixels = 1.5f;
 
 Uint8 ToByte(float v) {
@@ -43,6 +45,12 @@ Uint8 ToByte(float v) {
 
 bool InMask(engine::LayerMask mask, int layer) {
   return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
+
+// What a renderer without a material shows: plain white.
+const engine::Material& PlainMaterial() {
+  static const engine::Material plain;
+  return plain;
 }
 
 float Alpha(const engine::Material& material) {
@@ -72,6 +80,8 @@ struct ScenePainter::Projection {
     const Vec2 out = box.ToOutput(game);
     return {out.x, out.y, clip.w};
   }
+  // Output pixels that `size` world units span at `depth` in front of the camera.
+  float PixelsAt(float size, float depth) const { return size * focal / depth * 0.5f * screen.y * box.scale; }
 };
 
 // What one renderer's faces are coloured with.
@@ -85,8 +95,9 @@ struct ScenePainter::Surface {
   bool twoSided;
 };
 
-void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, Vec2 shift,
-                        SDL_Renderer* renderer) {
+ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, Vec2 shift) {
   lighting_.Gather(world);
   vertices_.clear();
   faces_.clear();
@@ -106,49 +117,59 @@ void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, cons
   const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kPulseHz * now));
   for (const engine::Renderer* r : world.Render().Renderers()) {
     if (!InMask(projection.mask, r->gameObject().Layer())) continue;
-    const engine::Material* material = r->SharedMaterial().get();
-    const engine::Material plain;
-    if (!material) material = &plain;
-    const float alpha = Alpha(*material);
+    const engine::Material& material = r->SharedMaterial() ? *r->SharedMaterial() : PlainMaterial();
+    const float alpha = Alpha(material);
     if (alpha <= 1.0f / 255) continue;
-    const bool highlighted = material->Name().find("Highlight") != std::string::npos;
-    const engine::Color c = material->BaseColor();
+
+    // Whole renderers off the picture or behind the camera are skipped; the rest get a detail by their size.
     const engine::Mat4 model = r->transform().LocalToWorldMatrix();
+    const glm::mat3 linear(model);
+    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float radius = MeshOf(r->Shape(), MeshDetail::High).boundingRadius * scale;
+    const Vec3 centre = projection.Project(Vec3(model[3]));
+    if (centre.z + radius <= projection.nearClip) continue;
+    MeshDetail detail = MeshDetail::High;
+    if (centre.z > radius + projection.nearClip) {
+      const float pixels = projection.PixelsAt(radius, centre.z - radius);
+      if (centre.x + pixels < projection.box.offset.x || centre.x - pixels > projection.outputMax.x ||
+          centre.y + pixels < projection.box.offset.y || centre.y - pixels > projection.outputMax.y)
+        continue;
+      detail = DetailFor(projection.PixelsAt(radius, centre.z));
+    }
+
+    const bool highlighted = material.Name().find("Highlight") != std::string::npos;
+    const engine::Color c = material.BaseColor();
+    const PrimitiveMesh& mesh = MeshOf(r->Shape(), detail);
     const Surface surface{Vec3(c.r, c.g, c.b),
                           std::min(alpha, 1.0f),
                           highlighted ? kHighlightGlow : 0.0f,
                           highlighted ? 1 + kPulseDepth * pulse : 1.0f,
                           model,
-                          glm::transpose(glm::inverse(glm::mat3(model))),
-                          MeshOf(r->Shape()).twoSided};
-    const PrimitiveMesh& mesh = MeshOf(r->Shape());
+                          glm::transpose(glm::inverse(linear)),
+                          mesh.twoSided};
     for (const MeshFace& face : mesh.faces) AddFace(mesh, face, surface, projection);
   }
-  DrawFaces(renderer);
-  DrawLampLight(projection, renderer);
-  DrawParticles(world, projection, renderer);
+  DrawFaces();
+  DrawLampLight(projection);
+  DrawParticles(world, projection);
 }
 
 void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface,
                            const Projection& projection) {
   Vec3 points[4];
-  Vec3 normals[4];
   Vec3 centre(0);
   for (int i = 0; i < face.count; ++i) {
-    const MeshVertex& v = mesh.vertices[face.first + i];
-    points[i] = Vec3(surface.model * Vec4(v.position, 1));
-    normals[i] = glm::normalize(surface.normalMatrix * v.normal);
+    points[i] = Vec3(surface.model * Vec4(mesh.vertices[face.first + i], 1));
     centre += points[i];
   }
   centre /= static_cast<float>(face.count);
-  Vec3 faceNormal = glm::normalize(surface.normalMatrix * face.normal);
-  if (glm::dot(faceNormal, centre - projection.eye) >= 0) {
+  Vec3 normal = glm::normalize(surface.normalMatrix * face.normal);
+  if (glm::dot(normal, centre - projection.eye) >= 0) {
     if (!surface.twoSided) return;
-    faceNormal = -faceNormal;
-    for (int i = 0; i < face.count; ++i) normals[i] = -normals[i];
+    normal = -normal;
   }
   if (!mesh.tiled || face.count != 4) {
-    AddPolygon(points, normals, face.count, surface, projection);
+    AddPolygon(points, face.count, normal, surface, projection);
     return;
   }
 
@@ -157,21 +178,21 @@ void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, cons
   const Vec3 up = points[3] - points[0];
   const int nu = std::clamp(static_cast<int>(std::ceil(glm::length(across) / kTileSize)), 1, kMaxTiles);
   const int nv = std::clamp(static_cast<int>(std::ceil(glm::length(up) / kTileSize)), 1, kMaxTiles);
-  const Vec3 flat[4] = {faceNormal, faceNormal, faceNormal, faceNormal};
   for (int j = 0; j < nv; ++j)
     for (int i = 0; i < nu; ++i) {
       const float u0 = static_cast<float>(i) / nu, u1 = static_cast<float>(i + 1) / nu;
       const float v0 = static_cast<float>(j) / nv, v1 = static_cast<float>(j + 1) / nv;
       const Vec3 tile[4] = {points[0] + across * u0 + up * v0, points[0] + across * u1 + up * v0,
                             points[0] + across * u1 + up * v1, points[0] + across * u0 + up * v1};
-      AddPolygon(tile, flat, 4, surface, projection);
+      AddPolygon(tile, 4, normal, surface, projection);
     }
 }
 
-bool ScenePainter::AddPolygon(const Vec3* points, const Vec3* normals, int count, const Surface& surface,
+bool ScenePainter::AddPolygon(const Vec3* points, int count, const Vec3& normal, const Surface& surface,
                               const Projection& projection) {
   Vec3 projected[4];
   bool left = true, right = true, above = true, below = true;
+  Vec3 centre(0);
   for (int i = 0; i < count; ++i) {
     projected[i] = projection.Project(points[i]);
     if (projected[i].z <= projection.nearClip) return false;
@@ -179,78 +200,84 @@ bool ScenePainter::AddPolygon(const Vec3* points, const Vec3* normals, int count
     right = right && projected[i].x > projection.outputMax.x;
     above = above && projected[i].y < projection.box.offset.y;
     below = below && projected[i].y > projection.outputMax.y;
+    centre += points[i];
   }
   if (left || right || above || below) return false;
-
-  Face face{0, static_cast<uint32_t>(vertices_.size()), static_cast<uint8_t>(count), surface.alpha < 1};
-  Vec3 centre(0);
-  for (int i = 0; i < count; ++i) centre += points[i];
   centre /= static_cast<float>(count);
-  const Uint8 alpha = ToByte(surface.alpha);
-  for (int i = 0; i < count; ++i) {
-    const Vec3 light = (lighting_.LightAt(points[i], normals[i], centre) + surface.glow) * surface.brightness;
-    const Vec3 rgb = surface.color * light;
-    SDL_Vertex v;
-    v.position = {projected[i].x, projected[i].y};
-    v.color = {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), alpha};
-    v.tex_coord = {0, 0};
-    vertices_.push_back(v);
-  }
+
+  // One colour per polygon: the software renderer fills a triangle of one colour several times faster than one
+  // whose colour it has to blend across, and the tiles keep the light's changes across large faces.
+  const Vec3 light = (lighting_.LightAt(centre, normal) + surface.glow) * surface.brightness;
+  const Vec3 rgb = surface.color * light;
+  const SDL_Color color{ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), ToByte(surface.alpha)};
   const Vec3 offset = centre - projection.eye;
-  face.depth = glm::dot(offset, offset);
-  faces_.push_back(face);
+  faces_.push_back({glm::dot(offset, offset), static_cast<uint32_t>(vertices_.size()), static_cast<uint8_t>(count),
+                    surface.alpha < 1});
+  // Opaque polygons grow by a fraction of a pixel: neighbouring tiles then overlap instead of leaving the hairline
+  // cracks the rasteriser's edge rule would open between them.
+  Vec2 middle(0);
+  for (int i = 0; i < count; ++i) middle += Vec2(projected[i]);
+  middle /= static_cast<float>(count);
+  const float grow = surface.alpha < 1 ? 0.0f : kSeamPixels;
+  for (int i = 0; i < count; ++i) {
+    Vec2 p(projected[i]);
+    const Vec2 out = p - middle;
+    const float distance = glm::length(out);
+    if (distance > 1e-3f) p += out * (grow / distance);
+    vertices_.push_back({{p.x, p.y}, color, {0, 0}});
+  }
   return true;
 }
 
-void ScenePainter::DrawFaces(SDL_Renderer* renderer) {
+void ScenePainter::DrawFaces() {
   std::sort(faces_.begin(), faces_.end(),
             [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.first < b.first; });
-  // Runs of faces with the same blending, each one geometry call, in sorted order.
-  size_t runStart = 0;
-  while (runStart < faces_.size()) {
-    const bool translucent = faces_[runStart].translucent;
-    indices_.clear();
-    size_t next = runStart;
-    for (; next < faces_.size() && faces_[next].translucent == translucent; ++next) {
-      const Face& f = faces_[next];
-      const int first = static_cast<int>(f.first);
-      indices_.insert(indices_.end(), {first, first + 1, first + 2});
-      if (f.count == 4) indices_.insert(indices_.end(), {first, first + 2, first + 3});
+  // In sorted order: runs of triangles with the same blending, one geometry call each.
+  batch_.clear();
+  const auto flush = [&] {
+    if (batch_.empty()) return;
+    SDL_RenderGeometry(renderer_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    batch_.clear();
+  };
+  bool first = true, translucent = false;
+  for (const Face& f : faces_) {
+    if (first || f.translucent != translucent) {
+      flush();
+      translucent = f.translucent;
+      first = false;
+      SDL_SetRenderDrawBlendMode(renderer_, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
-    SDL_SetRenderDrawBlendMode(renderer, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    runStart = next;
+    const SDL_Vertex* v = &vertices_[f.first];
+    if (f.count == 4) {
+      // Split along the 1-3 diagonal: split along 0-2, SDL takes an upright rectangle for a rectangle fill of its own,
+      // which the software renderer does far more slowly than the two triangles.
+      batch_.insert(batch_.end(), {v[0], v[1], v[3], v[1], v[2], v[3]});
+    } else {
+      batch_.insert(batch_.end(), {v[0], v[1], v[2]});
+    }
   }
+  flush();
 }
 
-void ScenePainter::DrawLampLight(const Projection& projection, SDL_Renderer* renderer) {
-  vertices_.clear();
-  indices_.clear();
-  const auto add = [&](const Vec3& p, const Vec3& color, float alpha) {
-    const Vec3 q = projection.Project(p);
-    SDL_Vertex v;
-    v.position = {q.x, q.y};
-    v.color = {ToByte(color.x), ToByte(color.y), ToByte(color.z), ToByte(alpha)};
-    v.tex_coord = {0, 0};
-    vertices_.push_back(v);
-    return q.z > projection.nearClip;
-  };
+void ScenePainter::DrawLampLight(const Projection& projection) {
   for (const LampLight& lamp : lighting_.Lamps()) {
     const float strongest = std::max({lamp.color.x, lamp.color.y, lamp.color.z});
     if (strongest <= 0) continue;
-    const Vec3 color = lamp.color / std::max(strongest, 1.0f);
+    const Vec3 tint = lamp.color / std::max(strongest, 1.0f);
+    const SDL_Color color{ToByte(tint.x), ToByte(tint.y), ToByte(tint.z), 255};
+    const Vec3 apex = projection.Project(lamp.position);
+    if (apex.z <= projection.nearClip) continue;
 
-    // The cone: from the lamp along its light, as the triangle it shows from the side.
+    // The cone: from the lamp along its light (straight down from a room lamp), as the triangle it shows from the
+    // side, with a brighter core.
     Vec3 axis{0, -1, 0};
-    float length = 0, radius = 0, nearAlpha = kRoomConeNear, farAlpha = kRoomConeFar;
+    float length = 0, radius = 0, strength = kRoomConeStrength;
     if (lamp.kind == engine::Lamp::Kind::Spot) {
       axis = lamp.direction;
       length = lamp.range;
       radius = length * std::sqrt(std::max(0.0f, 1 - lamp.cosHalfAngle * lamp.cosHalfAngle)) /
                std::max(lamp.cosHalfAngle, 0.05f);
-      nearAlpha = kSpotConeNear;
-      farAlpha = kSpotConeFar;
+      strength = kSpotConeStrength;
     } else if (lamp.room) {
       length = lamp.position.y - lamp.room->min.y;
       radius = kRoomConeWidth * (lamp.room->max.x - lamp.room->min.x);
@@ -259,43 +286,33 @@ void ScenePainter::DrawLampLight(const Projection& projection, SDL_Renderer* ren
       radius = 0.6f * length;
     }
     if (length > 0 && radius > 0) {
-      const size_t first = vertices_.size();
       const Vec3 end = lamp.position + axis * length;
       Vec3 side = glm::cross(axis, end - projection.eye);
       side = glm::length(side) > 1e-5f ? glm::normalize(side) : Vec3(1, 0, 0);
-      bool drawable = add(lamp.position, color, nearAlpha);
-      drawable = add(end + side * radius, color, farAlpha) && drawable;
-      drawable = add(end - side * radius, color, farAlpha) && drawable;
-      if (drawable) {
-        const int i = static_cast<int>(first);
-        indices_.insert(indices_.end(), {i, i + 1, i + 2});
-      } else {
-        vertices_.resize(first);
+      const Vec3 edge0 = projection.Project(end + side * radius);
+      const Vec3 edge1 = projection.Project(end - side * radius);
+      if (edge0.z > projection.nearClip && edge1.z > projection.nearClip) {
+        const Vec2 a(apex), b0(edge0), b1(edge1), middle = (b0 + b1) * 0.5f;
+        const float half = strength * 0.5f;
+        FillLightCone(renderer_, a, b0, b1, color, half, half * kConeFade);
+        FillLightCone(renderer_, a, middle + (b0 - middle) * kConeCore, middle + (b1 - middle) * kConeCore, color, half,
+                      half * kConeFade);
       }
     }
 
-    // The bulb: a small bright diamond where the lamp is.
-    const Vec3 centre = projection.Project(lamp.position);
-    if (centre.z <= projection.nearClip) continue;
-    const float r = kBulbPixels * projection.box.scale;
-    const int c = static_cast<int>(vertices_.size());
-    const SDL_Color bright{ToByte(color.x), ToByte(color.y), ToByte(color.z), 230};
-    const SDL_Color faint{bright.r, bright.g, bright.b, 0};
-    vertices_.push_back({{centre.x, centre.y}, bright, {0, 0}});
-    vertices_.push_back({{centre.x - r, centre.y}, faint, {0, 0}});
-    vertices_.push_back({{centre.x, centre.y - r}, faint, {0, 0}});
-    vertices_.push_back({{centre.x + r, centre.y}, faint, {0, 0}});
-    vertices_.push_back({{centre.x, centre.y + r}, faint, {0, 0}});
-    for (int k = 0; k < 4; ++k) indices_.insert(indices_.end(), {c, c + 1 + k, c + 1 + (k + 1) % 4});
+    // The bulb: a small glow where the lamp is, brightest at its middle.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+    for (float share : {1.0f, 0.55f, 0.25f}) {
+      const float r = kBulbPixels * share * projection.box.scale;
+      SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 90);
+      const SDL_FRect bulb{apex.x - r, apex.y - r, 2 * r, 2 * r};
+      SDL_RenderFillRectF(renderer_, &bulb);
+    }
   }
-  if (indices_.empty()) return;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
-  SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
 }
 
-void ScenePainter::DrawParticles(engine::World& world, const Projection& projection, SDL_Renderer* renderer) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+void ScenePainter::DrawParticles(engine::World& world, const Projection& projection) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const engine::ParticleEffect* effect : world.Render().ParticleEffects()) {
     if (!InMask(projection.mask, effect->gameObject().Layer())) continue;
     const engine::ParticleSettings& settings = effect->Settings();
@@ -307,9 +324,9 @@ void ScenePainter::DrawParticles(engine::World& world, const Projection& project
       const float pixels =
           std::max(settings.size * projection.focal / p.z * 0.5f * projection.screen.y, kMinParticlePixels) *
           projection.box.scale;
-      SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * (1 - life)));
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * (1 - life)));
       const SDL_FRect rect{p.x - pixels / 2, p.y - pixels / 2, pixels, pixels};
-      SDL_RenderFillRectF(renderer, &rect);
+      SDL_RenderFillRectF(renderer_, &rect);
     }
   }
 }

@@ -23,21 +23,23 @@ struct MeshFace;
 // Draws what a camera sees of the world: every renderer in engine::RenderSystem::Renderers on a layer the camera
 // draws, as its primitive shape in its material's base colour (times "_Alpha" when the material has it), lit by
 // SceneLighting; then the light of the enabled lamps (a soft cone under each room lamp and along each spot lamp,
-// with a glowing bulb), then the particles. A renderer whose material name contains "Highlight" pulses in
-// brightness (about 1.5 times a second, on unscaled time, so a still picture is the same for the same frame).
+// with a glowing bulb, in additive blending), then the particles. A renderer whose material name contains "Highlight"
+// pulses in brightness (about 1.5 times a second, on unscaled time, so a still picture is the same for the same frame).
 //
 // Faces are filled with SDL_RenderGeometry in painter's order: every front face (large flat ones split into
-// tiles about a world unit wide) sorted back to front by its distance from the camera. A face that reaches behind
-// the camera's near plane is left out. Opaque faces are drawn without blending, which the software renderer fills
-// much faster.
+// tiles about a world unit wide) sorted back to front by its distance from the camera, each in one colour, lit at
+// its centre. A face that reaches behind the camera's near plane is left out. Opaque faces are drawn without
+// blending, which the software renderer fills much faster.
 //
 // Keeps its buffers from frame to frame: a steady scene allocates nothing.
 class ScenePainter {
  public:
+  // Draws into `renderer`, which must outlive the painter.
+  explicit ScenePainter(SDL_Renderer* renderer);
+
   // Draws into the game picture of `box` (the caller has cleared it and set the clip rect), displaced by `shift`
   // game pixels (a camera nudge).
-  void Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, engine::Vec2 shift,
-            SDL_Renderer* renderer);
+  void Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, engine::Vec2 shift);
 
  private:
   struct Face {
@@ -49,19 +51,20 @@ class ScenePainter {
   struct Surface;
   struct Projection;
 
-  void AddRenderer(const engine::Renderer& renderer, const Projection& projection);
   void AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface, const Projection& projection);
-  // One polygon of 3 or 4 world points; false when it is behind the near plane or wholly off the picture.
-  bool AddPolygon(const engine::Vec3* points, const engine::Vec3* normals, int count, const Surface& surface,
+  // One polygon of 3 or 4 world points facing along `normal`; false when it reaches behind the near plane or lies
+  // wholly off the picture.
+  bool AddPolygon(const engine::Vec3* points, int count, const engine::Vec3& normal, const Surface& surface,
                   const Projection& projection);
-  void DrawFaces(SDL_Renderer* renderer);
-  void DrawLampLight(const Projection& projection, SDL_Renderer* renderer);
-  void DrawParticles(engine::World& world, const Projection& projection, SDL_Renderer* renderer);
+  void DrawFaces();
+  void DrawLampLight(const Projection& projection);
+  void DrawParticles(engine::World& world, const Projection& projection);
 
+  SDL_Renderer* renderer_;
   SceneLighting lighting_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<Face> faces_;
-  std::vector<int> indices_;
+  std::vector<SDL_Vertex> batch_;  // the triangles of one geometry call
 };
 
 }  // namespace app
