@@ -9,6 +9,7 @@
 
 #include "app/render/frame_painter.hpp"
 #include "app/render/frame_renderer.hpp"
+#include "app/render/letterbox.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/instantiate.hpp"
 #include "engine/core/world.hpp"
@@ -102,7 +103,7 @@ class FrontendRender : public ::testing::Test {
     world_.Assets().AddFile("materials/chairHighlight.json", R"({"color": [0.7, 0.45, 0.25]})");
   }
 
-  void Build(const char* json) {
+  void Build(const std::string& json) {
     auto parsed = world_.Assets().ParseTemplate(json, "house.json");
     ASSERT_TRUE(parsed) << parsed.Error().Text();
     auto root = engine::Instantiate(world_, **parsed);
@@ -166,6 +167,130 @@ TEST_F(FrontendRender, ScreenshotShowsTheLitRoomBrighterThanTheDarkOneAndTheTitl
   // The title's letters: white pixels inside its rect, none just below it.
   EXPECT_GT(picture.BrightShare({60, 40, 600, 120}, 200), 0.05f);
   EXPECT_EQ(picture.BrightShare({60, 170, 600, 10}, 200), 0.0f);
+}
+
+// A camera at the origin looking along +z at whatever `objects` (JSON object list) holds, over a black background.
+std::string Stage(const std::string& objects) {
+  return R"({"root": {"name": "Scene", "children": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0]}}]})" +
+         (objects.empty() ? "" : "," + objects) + "]}}";
+}
+
+std::string Thing(const char* name, const char* position, const char* scale, const char* material,
+                  const char* shape = "Box") {
+  return std::string(R"({"name": ")") + name + R"(", "position": )" + position + R"(, "scale": )" + scale +
+         R"(, "components": [{"type": "MeshRenderer", "fields": {"shape": ")" + shape + R"(", "material": ")" +
+         material + R"("}}]})";
+}
+
+TEST_F(FrontendRender, NearerShapesCoverFartherOnesWhateverTheirOrder) {
+  world_.Assets().AddFile("materials/red.json", R"({"color": [1, 0, 0]})");
+  world_.Assets().AddFile("materials/blue.json", R"({"color": [0, 0, 1]})");
+  const std::string nearRed = Thing("Near", "[0, 0, 5]", "[1, 1, 1]", "materials/red.json");
+  const std::string farBlue = Thing("Far", "[0, 0, 8]", "[3, 3, 1]", "materials/blue.json");
+  for (const std::string& objects : {nearRed + "," + farBlue, farBlue + "," + nearRed}) {
+    SCOPED_TRACE(objects);
+    for (const auto& o : world_.Objects())
+      if (o && !o->transform().Parent()) world_.DestroyImmediate(*o);
+    Build(Stage(objects).c_str());
+    const auto picture = Draw(720, 1280);
+    const SDL_Color centre = picture->At(360, 640);
+    EXPECT_GT(centre.r, 60);
+    EXPECT_EQ(centre.b, 0);
+    // Beside the red box, the blue one shows.
+    const SDL_Rect beside = ScreenRect({0.9f, -0.3f, 8}, {1.3f, 0.3f, 8});
+    EXPECT_GT(picture->At(beside.x + beside.w / 2, beside.y + beside.h / 2).b, 60);
+  }
+}
+
+TEST_F(FrontendRender, MaterialsDecideColourTransparencyAndPulse) {
+  world_.Assets().AddFile("materials/red.json", R"({"color": [1, 0, 0]})");
+  Build(Stage(Thing("Glass", "[-1.5, 0, 6]", "[1, 1, 1]", "materials/glass.json") + "," +
+              Thing("Chair", "[0, 0, 6]", "[1, 1, 1]", "materials/chairHighlight.json", "Sphere") + "," +
+              Thing("Plain", "[1.5, 0, 6]", "[1, 1, 1]", "materials/red.json", "Capsule"))
+            .c_str());
+  const SDL_Rect glass = ScreenRect({-1.7f, -0.2f, 5.5f}, {-1.3f, 0.2f, 5.5f});
+  const SDL_Rect chair = ScreenRect({-0.2f, -0.2f, 5.5f}, {0.2f, 0.2f, 5.5f});
+  const SDL_Rect plain = ScreenRect({1.3f, -0.2f, 5.5f}, {1.7f, 0.2f, 5.5f});
+
+  // The pulse is brightest a sixth of a second in and darkest at half a second.
+  world_.StepFrames(9);
+  const auto bright = Draw(720, 1280);
+  world_.StepFrames(20);
+  const auto dim = Draw(720, 1280);
+
+  EXPECT_EQ(bright->MeanLuminance(glass), 0) << "an _Alpha of 0 draws nothing";
+  EXPECT_GT(bright->MeanLuminance(chair), dim->MeanLuminance(chair) * 1.2f) << "a highlighted object pulses";
+  EXPECT_EQ(bright->MeanLuminance(plain), dim->MeanLuminance(plain)) << "others hold still";
+  EXPECT_GT(bright->MeanLuminance(plain), 5);
+}
+
+TEST_F(FrontendRender, SpotLampShowsItsConeAndParticlesShowAsSpecks) {
+  Build(Stage(R"({"name": "Flashlight", "position": [-2, 0, 6], "rotation": [0, 90, 0],
+                  "components": [{"type": "Lamp", "fields": {"kind": "Spot", "range": 4, "spotAngle": 40}}]},
+                 {"name": "Sparks", "position": [0, 2, 6], "components": [{"type": "ParticleEffect", "fields": {
+                  "playOnAwake": true, "settings": {"burst": 50, "rate": 0, "speed": 0.5, "size": 0.1, "lifetime": 5,
+                  "color": [1, 1, 0]}}}]})")
+            .c_str());
+  const auto picture = Draw(720, 1280);
+  const SDL_Rect inCone = ScreenRect({-1, -0.1f, 6}, {0, 0.1f, 6});
+  const SDL_Rect aboveCone = ScreenRect({-1, 1.2f, 6}, {0, 1.4f, 6});
+  EXPECT_GT(picture->MeanLuminance(inCone), 20);
+  EXPECT_EQ(picture->MeanLuminance(aboveCone), 0);
+  const SDL_Rect sparks = ScreenRect({-0.1f, 1.9f, 6}, {0.1f, 2.1f, 6});
+  const SDL_Color speck = picture->At(sparks.x + sparks.w / 2, sparks.y + sparks.h / 2);
+  EXPECT_GT(speck.r, 100);
+  EXPECT_GT(speck.g, 100);
+  EXPECT_LT(speck.b, 50);
+}
+
+TEST_F(FrontendRender, PictureIsLetterboxedIntoAnOutputOfAnotherShape) {
+  world_.Assets().AddFile("materials/red.json", R"({"color": [1, 0, 0]})");
+  Build(Stage(Thing("Backdrop", "[0, 0, 2]", "[20, 20, 1]", "materials/red.json")).c_str());
+  // Twice as wide as the game's screen: the picture is 720 wide in the middle, black bars on both sides.
+  const auto picture = Draw(2160, 1280);
+  EXPECT_EQ(Picture::Luminance(picture->At(300, 640)), 0);
+  EXPECT_EQ(Picture::Luminance(picture->At(1860, 640)), 0);
+  EXPECT_GT(picture->At(1080, 640).r, 50);
+  EXPECT_GT(picture->At(725, 10).r, 50);
+  EXPECT_GT(picture->At(1434, 1270).r, 50);
+
+  const Letterbox box = Letterbox::Fit({720, 1280}, {2160, 1280});
+  EXPECT_EQ(box.scale, 1);
+  EXPECT_EQ(box.ToGame({720, 0}), Vec2(0, 0));
+  EXPECT_EQ(box.ToGame({1440, 1280}), Vec2(720, 1280));
+  const Letterbox tall = Letterbox::Fit({720, 1280}, {360, 1280});
+  EXPECT_EQ(tall.scale, 0.5f);
+  EXPECT_EQ(tall.ToGame({180, 640}), Vec2(360, 640));
+  EXPECT_EQ(tall.ToOutput({720, 1280}), Vec2(360, 960));
+}
+
+TEST_F(FrontendRender, ImagesFillTheirShareAndCanvasGroupsFadeThem) {
+  Build(Stage(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Bar", "position": [0, 0, 0], "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 100]}},
+      {"type": "Image", "fields": {"color": [0, 1, 0], "fillAmount": 0.5}}]},
+    {"name": "Hidden", "position": [0, 200, 0], "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 100]}},
+      {"type": "CanvasGroup", "fields": {"alpha": 0}},
+      {"type": "Image", "fields": {"color": [0, 1, 0]}}]},
+    {"name": "Faded", "position": [0, 400, 0], "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 100]}},
+      {"type": "CanvasGroup", "fields": {"alpha": 0.5}},
+      {"type": "Image", "fields": {"color": [0, 1, 0]}}]}]})")
+            .c_str());
+  const auto picture = Draw(720, 1280);
+  EXPECT_EQ(picture->At(100, 50).g, 255);
+  EXPECT_EQ(picture->At(300, 50).g, 0) << "the right half of a half-filled bar is empty";
+  EXPECT_EQ(picture->At(100, 250).g, 0);
+  EXPECT_NEAR(picture->At(100, 450).g, 128, 2);
+}
+
+TEST(FrontendScreenshot, AnUnwritablePathIsNamedInTheError) {
+  engine::World world;
+  std::string error;
+  EXPECT_FALSE(SaveScreenshot(world, "/no/such/folder/shot.png", error));
+  EXPECT_NE(error.find("/no/such/folder/shot.png"), std::string::npos) << error;
 }
 
 }  // namespace
