@@ -24,6 +24,7 @@ using engine::Vec4;
 // Large flat faces are cut into tiles of about this many world units a side, at most kMaxTiles along an edge.
 constexpr float kTileSize = 1.0f;
 constexpr int kMaxTiles = 12;
+// Opaque polygons grow by this many output pixels so that neighbouring tiles overlap (see AddPolygon).
 constexpr float kSeamPixels = 0.8f;
 // Highlighted objects: brightness swings between 1 and 1 + kPulseDepth, kPulseHz times a second, over a glow that
 // keeps them visible in a dark room.

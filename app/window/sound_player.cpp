@@ -78,37 +78,34 @@ void SoundPlayer::Update(engine::World& world) {
 SoundMixer::Samples SoundPlayer::Load(engine::World& world, const std::string& path) {
   if (auto it = bank_.find(path); it != bank_.end()) return it->second;
   SoundMixer::Samples samples;
-  std::string problem;
   auto bytes = world.Assets().ReadText(path);
   if (!bytes) {
-    problem = bytes.Error().Text();
-  } else {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* file = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (!SDL_LoadWAV_RW(file, 1, &spec, &buffer, &length)) {
-      problem = SDL_GetError();
-    } else {
-      SDL_AudioStream* stream =
-          SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec_.channels, spec_.freq);
-      if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
-          SDL_AudioStreamFlush(stream) == 0) {
-        auto converted = std::make_shared<std::vector<float>>(SDL_AudioStreamAvailable(stream) / sizeof(float));
-        const int got =
-            SDL_AudioStreamGet(stream, converted->data(), static_cast<int>(converted->size() * sizeof(float)));
-        converted->resize(got > 0 ? got / sizeof(float) : 0);
-        samples = std::move(converted);
-      } else {
-        problem = SDL_GetError();
-      }
-      if (stream) SDL_FreeAudioStream(stream);
-      SDL_FreeWAV(buffer);
-    }
+    engine::Log::Warning("cannot play a sound: " + bytes.Error().Text());
+  } else if (!(samples = Decode(*bytes))) {
+    engine::Log::Warning(path + ": cannot play the sound: " + SDL_GetError());
   }
-  if (!problem.empty()) engine::Log::Warning(path + ": cannot play the sound: " + problem);
   bank_.emplace(path, samples);
   return samples;
+}
+
+SoundMixer::Samples SoundPlayer::Decode(const std::string& bytes) const {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length))
+    return nullptr;
+  std::shared_ptr<std::vector<float>> converted;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec_.channels, spec_.freq);
+  if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+      SDL_AudioStreamFlush(stream) == 0) {
+    converted = std::make_shared<std::vector<float>>(SDL_AudioStreamAvailable(stream) / sizeof(float));
+    const int got = SDL_AudioStreamGet(stream, converted->data(), static_cast<int>(converted->size() * sizeof(float)));
+    converted->resize(got > 0 ? got / sizeof(float) : 0);
+  }
+  if (stream) SDL_FreeAudioStream(stream);
+  SDL_FreeWAV(buffer);
+  return converted;
 }
 
 }  // namespace app

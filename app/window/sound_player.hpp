@@ -46,6 +46,8 @@ class SoundPlayer {
   static void Callback(void* self, Uint8* stream, int bytes);
   // The clip at an asset path in the device's format; null when it cannot be read (reported once).
   SoundMixer::Samples Load(engine::World& world, const std::string& path);
+  // WAV bytes in the device's format; null (SDL_GetError says why) when they cannot be decoded.
+  SoundMixer::Samples Decode(const std::string& bytes) const;
 
   bool audioStarted_ = false;
   SDL_AudioDeviceID device_ = 0;
