@@ -164,10 +164,11 @@ TEST_F(ShieldTest, AnInactiveWireCannotBeCutAndKeepsThePanelOpen) {
   Json level = ShieldLevel();
   Json& shieldNode = level["children"][2]["children"][2];
   Json& wire2 = shieldNode["children"][2];
+  const Json volume = wire2["components"][0];
   wire2["active"] = false;
   wire2["components"][1]["fields"]["_collider"] = "Level/Rig/Shield/Wire 2 Volume";
-  shieldNode["children"].push_back(Node("Wire 2 Volume", {0, 0, 0}, {wire2["components"][0]}));
   wire2["components"].erase(0);
+  shieldNode["children"].push_back(Node("Wire 2 Volume", {0, 0, 0}, {volume}));
   BuildShield(level);
   OpenFully();
 
