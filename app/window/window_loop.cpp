@@ -55,6 +55,17 @@ class WindowResources {
   SDL_Renderer* renderer = nullptr;
 };
 
+// Why the video subsystem that started shows nothing, or "". With no display SDL falls back to its offscreen
+// driver, whose windows nobody sees; it (or the dummy driver) counts as a display only when SDL_VIDEODRIVER names
+// it, as tests do.
+std::string WithoutDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0)) return "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && SDL_strcasecmp(asked, driver) == 0) return "";
+  return std::string("no display: SDL found only its ") + driver + " video driver";
+}
+
 // Whether the player asked to leave: closing the window, or Escape.
 bool IsQuit(const SDL_Event& event) {
   return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
@@ -70,6 +81,10 @@ WindowResult RunWindow(Session& session, std::string& error) {
     return WindowResult::NoDisplay;
   }
   resources.videoStarted = true;
+  if (std::string problem = WithoutDisplay(); !problem.empty()) {
+    error = problem;
+    return WindowResult::NoDisplay;
+  }
   engine::World& world = session.World();
   const SDL_Point size = OpeningSize(world.ScreenSize());
   resources.window = SDL_CreateWindow("Spook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,

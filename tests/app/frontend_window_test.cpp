@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,25 @@ namespace {
 using engine::HapticEffect;
 using engine::Vec2;
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable for the life of the object, then puts back what was there.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   const char* name_;
+  std::optional<std::string> old_;
 };
 
 float Largest(const CameraNudge& nudge, double from, double to) {
@@ -266,13 +276,19 @@ TEST_F(FrontendWindow, PlaysFixedFramesUntilTheSessionIsDone) {
 }
 
 TEST_F(FrontendWindow, NoDisplaySaysWhy) {
-  const ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
-  auto session = Open();
-  ASSERT_TRUE(session);
-  std::string error;
-  EXPECT_EQ(RunWindow(*session, error), WindowResult::NoDisplay);
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(session->World().Time().FrameCount(), 0u);
+  // A driver that does not exist, and no display at all, where SDL would fall back to invisible windows.
+  for (const char* driver : {"no-such-driver", ""}) {
+    SCOPED_TRACE(driver);
+    const ScopedEnv video("SDL_VIDEODRIVER", driver);
+    const ScopedEnv noX("DISPLAY", "");
+    const ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+    auto session = Open();
+    ASSERT_TRUE(session);
+    std::string error;
+    EXPECT_EQ(RunWindow(*session, error), WindowResult::NoDisplay);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(session->World().Time().FrameCount(), 0u);
+  }
 }
 
 }  // namespace
