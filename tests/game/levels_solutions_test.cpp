@@ -280,7 +280,7 @@ TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution,
                          ::testing::Values(ShippedLevel{0, "level_1_parlour"}, ShippedLevel{1, "level_2_bedroom"},
-                                           ShippedLevel{2, "level_3_stairs"}),
+                                           ShippedLevel{2, "level_3_stairs"}, ShippedLevel{3, "level_4_chandelier"}),
                          [](const ::testing::TestParamInfo<ShippedLevel>& info) {
                            return std::string(info.param.name);
                          });
