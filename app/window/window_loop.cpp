@@ -63,7 +63,7 @@ std::string WithoutDisplay() {
   if (!driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0)) return "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked && SDL_strcasecmp(asked, driver) == 0) return "";
-  return std::string("no display: SDL found only its ") + driver + " video driver";
+  return std::string("SDL found only its ") + driver + " video driver";
 }
 
 // Whether the player asked to leave: closing the window, or Escape.
