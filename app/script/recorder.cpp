@@ -41,6 +41,8 @@ std::string Recorder::Text() const {
     // A pointer line holds for its frames and releases in the frame after.
     at = press.startFrame + std::max<uint64_t>(held, 1) + 1;
   }
+  // The session went on after the last press: a replay must run as long to reach the same end.
+  if (frame_ > at) text += FormatAction(WaitAction{Seconds(frame_ - at)}) + "\n";
   return text;
 }
 

@@ -69,6 +69,13 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
       }
       return std::nullopt;
     };
+    // Points are kept as floats: a finite number past the float range would turn infinite there.
+    const auto coordinates = [&](size_t count) -> std::optional<std::string> {
+      for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(static_cast<float>(numbers[i])))
+          return "'" + std::string(words[i + 1]) + "' is out of range for a coordinate";
+      return std::nullopt;
+    };
     const auto duration = [&](double seconds) -> std::optional<std::string> {
       if (seconds < 0) return "a duration cannot be negative";
       return std::nullopt;
@@ -87,13 +94,16 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
         action = TapUiAction{std::string(rest)};
     } else if (verb == "tap-at") {
       if (auto problem = numbersAfterVerb(2, "<x> <y>")) return fail(*problem);
+      if (auto problem = coordinates(2)) return fail(*problem);
       action = TapAtAction{{numbers[0], numbers[1]}};
     } else if (verb == "hold-at") {
       if (auto problem = numbersAfterVerb(3, "<x> <y> <seconds>")) return fail(*problem);
+      if (auto problem = coordinates(2)) return fail(*problem);
       if (auto problem = duration(numbers[2])) return fail(*problem);
       action = HoldAtAction{{numbers[0], numbers[1]}, numbers[2]};
     } else if (verb == "drag") {
       if (auto problem = numbersAfterVerb(5, "<x0> <y0> <x1> <y1> <seconds>")) return fail(*problem);
+      if (auto problem = coordinates(4)) return fail(*problem);
       if (auto problem = duration(numbers[4])) return fail(*problem);
       action = DragAction{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}, numbers[4]};
     } else if (verb == "rub") {

@@ -148,9 +148,10 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
     if (std::holds_alternative<WaitAction>(action)) {
       if (frame_ >= frames_) {
         NextLine();
-        continue;  // a finished wait hands this frame to the next line
+        continue;  // a zero-length wait hands this frame to the next line
       }
-      ++frame_;
+      // The wait's last frame ends the line now, so that the end of a script is known before its last frame runs.
+      if (++frame_ >= frames_) NextLine();
       return true;
     }
 

@@ -144,16 +144,19 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
 
 void Session::SetPointer(bool pressed, engine::Vec2 position) {
   world_->Pointer().SetPointer(pressed, position);
-  if (recorder_) recorder_->Frame(pressed, position);
 }
 
 bool Session::Frame(std::string& error) {
+  // A finished script asks for no more frames.
+  if (script_ && script_->Finished()) return true;
   if (script_ && !script_->BeforeFrame(*world_)) {
     error = script_->Error();
     return false;
   }
   world_->Step(kFrameTime);
   ++frames_;
+  // What the world saw this frame, whoever drove the pointer: a script's session records as well as a player's.
+  if (recorder_) recorder_->Frame(world_->Pointer().PointerHeld(), world_->Pointer().PointerPosition());
   return true;
 }
 

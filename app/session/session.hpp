@@ -35,7 +35,7 @@ class Session {
   // recording cannot be written.
   bool Close(std::string& error);
 
-  // The pointer as the front end sees it, recorded when --record is on.
+  // The pointer as the front end sees it, for the next frame.
   void SetPointer(bool pressed, engine::Vec2 position);
 
   // One line about how the run ended, for standard output.

@@ -73,7 +73,7 @@ TEST(Recorder, PressesBecomeLinesThatReplayOnTheSameFrames) {
   for (const auto& line : replay.script->lines) lines.push_back(FormatAction(line.action));
   // The tap releases in frame 31, the hold presses in frame 33: one idle frame between them.
   EXPECT_EQ(lines, (std::vector<std::string>{"wait 0.5", "tap-at 100 200", "wait 0.0166666667", "hold-at 50 60 0.5",
-                                             "drag 10 300 100 300 0.166666667"}));
+                                             "drag 10 300 100 300 0.166666667", "wait 0.0666666667"}));
 }
 
 }  // namespace
