@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "tests/app/support/spook_run.hpp"
 
-#include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,33 +23,11 @@ using ::testing::StartsWith;
 // The level checker's fixtures double as an asset folder.
 const fs::path kAssets = fs::path(SPOOK_SOURCE_DIR) / "tests/game/data/tools";
 
-struct CheckRun {
-  int status = -1;
-  std::vector<std::string> out;  // lines of standard output
-  std::vector<std::string> err;  // lines of standard error
-};
-
-std::vector<std::string> LinesOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using CheckRun = testing_support::SpookRun;
 
 // Runs `spook --assets <fixtures> --check-level <file>` as a player would from a shell.
 CheckRun CheckLevel(const std::string& file) {
-  const fs::path dir = fs::temp_directory_path() / ("spook-level-checker-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ostringstream command;
-  command << "'" << SPOOK_BINARY << "' --assets '" << kAssets.string() << "' --check-level '" << file << "' >'"
-          << (dir / "out").string() << "' 2>'" << (dir / "err").string() << "'";
-  CheckRun run;
-  const int raw = std::system(command.str().c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = LinesOf(dir / "out");
-  run.err = LinesOf(dir / "err");
-  fs::remove_all(dir);
-  return run;
+  return testing_support::RunSpook({"--assets", kAssets.string(), "--check-level", file});
 }
 
 TEST(LevelChecker, ListsEveryProblemOfAnAssetAndFails) {
