@@ -11,7 +11,6 @@
 namespace {
 
 using interactables_test::FloorAt;
-using interactables_test::Json;
 using interactables_test::kVase;
 using interactables_test::kWardrobe;
 using interactables_test::Vec3;
@@ -141,13 +140,7 @@ TEST_F(HidingPlace, TapsDuringTheLevelPauseNeitherHideNorReleaseTheGhost) {
 }
 
 TEST_F(HidingPlace, WithoutEyesItHidesAndReleasesTheGhostAllTheSame) {
-  Json& children = NodeJson("Furniture/Wardrobe")["children"];
-  for (auto it = children.begin(); it != children.end(); ++it) {
-    if ((*it)["name"] == "Eyes") {
-      children.erase(it);
-      break;
-    }
-  }
+  RemoveObject("Furniture/Wardrobe/Eyes");
   Build();
   HideInWardrobe();
   EXPECT_EQ(log.Count(kHiding), 1u);

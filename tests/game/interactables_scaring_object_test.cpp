@@ -181,13 +181,7 @@ TEST_F(ScaringObject, ObjectSpoiledWhileTheEnemyIsBusyStaysFrozenUntilTheEnemyCo
 }
 
 TEST_F(ScaringObject, WithoutTheDeferredCallsOfTheLevelItSaysSoAndKeepsTheGhost) {
-  Json& children = level["root"]["children"];
-  for (auto it = children.begin(); it != children.end(); ++it) {
-    if ((*it)["name"] == "Utils") {
-      children.erase(it);
-      break;
-    }
-  }
+  RemoveObject("Utils");
   Build();
   PossessVase();
   world.StepSeconds(2);

@@ -1,42 +1,21 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/anim/animator.hpp"
-#include "engine/assets/asset_database.hpp"
-#include "engine/assets/instantiate.hpp"
-#include "engine/core/log.hpp"
-#include "engine/engine_components.hpp"
 #include "engine/math/math.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
-#include "engine/testing/stepping_world.hpp"
-#include "game/core/core_components.hpp"
-#include "game/enemy/enemy_components.hpp"
 #include "game/enemy/enemy_controller.hpp"
-#include "game/game_flow/game_flow_components.hpp"
 #include "game/game_flow/level_rules.hpp"
-#include "game/game_layers.hpp"
-#include "game/ghost/ghost_components.hpp"
 #include "game/ghost/player_controller.hpp"
-#include "game/house/house_components.hpp"
 #include "game/house/room.hpp"
-#include "game/interactables/interactables_components.hpp"
+#include "tests/game/support/game_test_world.hpp"
 
 namespace interactables_test {
 
-using Json = nlohmann::json;
 using engine::Vec3;
-
-inline std::filesystem::path DataRoot() {
-  return std::filesystem::path(__FILE__).parent_path() / "data";
-}
+using game_test::ExpectNear;
+using game_test::Json;
 
 // Front faces of the tappable furniture, a point on the floor's top near its front edge, and a point of the sky above
 // the house where a tap hits nothing.
@@ -57,66 +36,14 @@ inline const Vec3 kSky{4, 5, 5};
 // test sends it. The camera follows the ghost closely.
 //
 // Each test may edit `level` (the file's JSON) before Build(), as a level designer edits the file.
-class LevelTest : public ::testing::Test {
+class LevelTest : public game_test::LevelFileTest {
  protected:
-  LevelTest() : world({.assetRoot = DataRoot()}) {
-    engine::Log::SetEcho(false);
-    engine::RegisterEngineComponents();
-    RegisterCoreComponents();
-    RegisterHouseComponents();
-    RegisterGhostComponents();
-    RegisterEnemyComponents();
-    RegisterGameFlowComponents();
-    RegisterInteractablesComponents();
-    DefineGameLayers(world.Layers());
-    auto text = world.Assets().ReadText("interactables/house.json");
-    EXPECT_TRUE(text) << text.Error().Text();
-    level = Json::parse(*text);
-  }
-
-  // The JSON object at a slash-separated path below the root ("Furniture/Vase").
-  Json& NodeJson(std::string_view path) {
-    Json* node = &level["root"];
-    while (!path.empty()) {
-      const size_t slash = path.find('/');
-      const std::string_view name = path.substr(0, slash);
-      Json* child = nullptr;
-      for (Json& candidate : (*node)["children"])
-        if (candidate["name"] == name) child = &candidate;
-      EXPECT_NE(child, nullptr) << name;
-      node = child;
-      path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return *node;
-  }
-  // The fields of the first component of `type` on the object at `path`.
-  Json& FieldsOf(std::string_view path, std::string_view type) {
-    for (Json& component : NodeJson(path)["components"])
-      if (component["type"] == type) return component["fields"];
-    ADD_FAILURE() << std::string(path) << " has no " << type;
-    return level;
-  }
+  LevelTest() : LevelFileTest("interactables/house.json") {}
 
   // Places the level, as the game places a level template, and lets its first frame run.
   void Build() {
-    auto parsed = world.Assets().ParseTemplate(level.dump(), "interactables/house.json");
-    ASSERT_TRUE(parsed) << parsed.Error().Text();
-    auto built = engine::Instantiate(world, **parsed);
-    ASSERT_TRUE(built) << built.Error().Text();
-    root = *built;
+    LevelFileTest::Build();
     world.StepFrame();
-  }
-
-  engine::GameObject& Object(std::string_view path) {
-    engine::Transform* found = root->transform().Find(path);
-    EXPECT_NE(found, nullptr) << path;
-    return found->gameObject();
-  }
-  template <class T>
-  T& Get(std::string_view path) {
-    T* component = Object(path).GetComponent<T>();
-    EXPECT_NE(component, nullptr) << path;
-    return *component;
   }
 
   Player::Controller& Ghost() { return Get<Player::Controller>("Ghost"); }
@@ -133,32 +60,11 @@ class LevelTest : public ::testing::Test {
     return material ? material->Name() : "";
   }
 
-  // A press of the pointer on the screen point where the main camera sees `point`, released a frame later.
-  void Tap(const Vec3& point) {
-    engine::Camera* camera = engine::Camera::Main(world);
-    ASSERT_NE(camera, nullptr);
-    const Vec3 pixel = camera->WorldToScreenPoint(point);
-    world.Pointer().SetPointer(true, {pixel.x, pixel.y});
-    world.StepFrame();
-    world.Pointer().SetPointer(false, {pixel.x, pixel.y});
-    world.StepFrame();
-  }
   // Taps the Wardrobe and waits until the ghost is inside it.
   void HideInWardrobe() {
     Tap(kWardrobe);
     ASSERT_TRUE(world.StepUntil([&] { return Ghost().GetState() == Player::State::Hidden; }, 600));
   }
-
-  engine::SteppingWorld world;
-  engine::LogCapture log;
-  Json level;
-  engine::GameObject* root = nullptr;
 };
-
-inline void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 }  // namespace interactables_test
