@@ -281,7 +281,7 @@ TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution,
                          ::testing::Values(ShippedLevel{0, "level_1_parlour"}, ShippedLevel{1, "level_2_bedroom"},
                                            ShippedLevel{2, "level_3_stairs"}, ShippedLevel{3, "level_4_chandelier"},
-                                           ShippedLevel{4, "level_5_mirror"}),
+                                           ShippedLevel{4, "level_5_mirror"}, ShippedLevel{5, "level_6_haunted_house"}),
                          [](const ::testing::TestParamInfo<ShippedLevel>& info) {
                            return std::string(info.param.name);
                          });
