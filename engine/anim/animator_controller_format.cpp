@@ -104,8 +104,9 @@ AnimatorControllerResult ParseAnimatorController(std::string_view bytes) {
   Json json;
   try {
     json = Json::parse(bytes);
-  } catch (const Json::parse_error& error) {
-    // The library's message carries the line and column.
+  } catch (const Json::exception& error) {
+    // A syntax error's message carries the line and column; a number too large for a double is refused as out of
+    // range, not as a syntax error, so the library's base exception is caught.
     return {nullptr, error.what()};
   }
   try {

@@ -36,6 +36,22 @@ size_t ReadFloats(const Json& value, float* out, size_t minCount, size_t count, 
   return value.size();
 }
 
+// Whether `value` holds at most `limit` values, itself included. Counted without recursion and stopping at the limit,
+// so a huge or deeply nested value costs neither time nor stack.
+bool HasAtMostValues(const Json& value, size_t limit) {
+  std::vector<const Json*> pending{&value};
+  size_t count = 1;
+  while (!pending.empty()) {
+    const Json& next = *pending.back();
+    pending.pop_back();
+    if (!next.is_structured()) continue;
+    count += next.size();
+    if (count > limit) return false;
+    for (const Json& element : next) pending.push_back(&element);
+  }
+  return true;
+}
+
 Json Floats(std::initializer_list<float> values) {
   Json array = Json::array();
   for (float v : values) array.push_back(v);
@@ -58,6 +74,10 @@ std::string DescribeJson(const Json& value) {
     default:
       break;
   }
+  // Each value writes at least one character, so a list of more values than the limit would not be quoted whole
+  // anyway; it is not written out at all (dump() recurses: a list nested 100,000 deep would exhaust the stack).
+  if (value.is_array() && !HasAtMostValues(value, kQuotedValueLimit))
+    return "a list of " + std::to_string(value.size());
   std::string text = value.dump();
   if (text.size() <= kQuotedValueLimit) return text;
   if (value.is_array()) return "a list of " + std::to_string(value.size());

@@ -12,6 +12,9 @@ namespace {
 constexpr std::string_view kObjectKeys[] = {"name",     "tag",   "layer",      "active",  "position",
                                             "rotation", "scale", "components", "children"};
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
+// Objects and lists inside one another, counting the file's own braces. Levels nest about 20 deep; the limit keeps a
+// hostile file from exhausting the stack (objects are read recursively) or memory (each object stores its full path).
+constexpr int kMaxNesting = 256;
 
 std::string Quote(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -146,7 +149,15 @@ class Parser {
   bool ParseJson(std::string_view text, Json& document) {
     // The library keeps the last of repeated keys; a repeated key is nearly always a mistake, so it is reported.
     std::vector<std::set<std::string>> openObjects;
-    const auto noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    bool tooDeep = false;
+    const auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+      if (tooDeep) return false;  // the file is refused already: the rest is only scanned, and kept nowhere
+      const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kMaxNesting) {
+        tooDeep = true;
+        Error(name_ + ": objects and lists are nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        return false;
+      }
       if (event == Json::parse_event_t::object_start) openObjects.emplace_back();
       if (event == Json::parse_event_t::object_end) openObjects.pop_back();
       if (event == Json::parse_event_t::key && !openObjects.back().insert(parsed.get<std::string>()).second)
