@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/math/math.hpp"
-#include "game/enemy/enemy_components.hpp"
 #include "game/house/camera_movement.hpp"
 #include "tests/game/house_test_level.hpp"
 
@@ -21,8 +20,6 @@ using house_test::Node;
 // moved to its start at (2, 1, -12). It aims within x -10 … 10 and y 0 … 8. The enemy, Ann, stands at (6, 1).
 class HouseCamera : public house_test::LevelTest {
  protected:
-  HouseCamera() { RegisterEnemyComponents(); }
-
   void BuildHouse(Json cameraFields = Json::object()) {
     cameraFields.update({{"_mostLeft", "House/Left"},
                          {"_mostRight", "House/Right"},

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/render/audio_source.hpp"
-#include "game/ghost/ghost_components.hpp"
 #include "game/ghost/player_controller.hpp"
 #include "game/house/light.hpp"
 #include "tests/game/house_test_level.hpp"
@@ -11,7 +10,6 @@
 namespace {
 
 using Common::Light;
-using engine::Vec3;
 using house_test::Box;
 using house_test::Component;
 using house_test::Json;
@@ -24,8 +22,6 @@ constexpr const char* kDeadText = "<color=red>Exposed to light. Dead</color>";
 // A lamp hanging at (0, 3) above the floor; its lit area is a box from the lamp down to the floor, x -1 … 1.
 class HouseLight : public house_test::LevelTest {
  protected:
-  HouseLight() { RegisterGhostComponents(); }
-
   void BuildHouse() {
     house = &Build(Node(
         "House", {0, 0, 0}, Json::array(),
@@ -38,20 +34,20 @@ class HouseLight : public house_test::LevelTest {
     audio = &Get<engine::AudioSource>(*house, "Lamp");
   }
 
-  // The ghost of the levels (the ghost's own test template), placed at `at`.
-  Player::Controller& SpawnGhost(const Vec3& at) {
-    auto text = world.Assets().ReadText("ghost/ghost.json");
-    EXPECT_TRUE(text) << text.Error().Text();
-    Json root = Json::parse(*text)["root"];
-    root["position"] = {at.x, at.y, at.z};
-    Player::Controller* ghost = Build(root).GetComponent<Player::Controller>();
-    EXPECT_NE(ghost, nullptr);
-    return *ghost;
+  // The ghost at (-5, 1), outside the lit area, and then the house, so that the light finds the ghost at its creation;
+  // the ghost's deaths are counted from here on. Lets a frame pass.
+  Player::Controller& BuildHouseAroundGhost() {
+    Player::Controller& ghost = SpawnGhost({-5, 1, 0});
+    BuildHouse();
+    ghost.Died.Subscribe([this] { ++deaths; });
+    world.StepFrame();
+    return ghost;
   }
 
   engine::GameObject* house = nullptr;
   Light* light = nullptr;
   engine::AudioSource* audio = nullptr;
+  int deaths = 0;
 };
 
 TEST_F(HouseLight, SwitchesItselfOnAtCreationWithOneClick) {
@@ -94,11 +90,7 @@ TEST_F(HouseLight, TurningOffALightThatIsOffLeavesItsObjectAlone) {
 }
 
 TEST_F(HouseLight, GhostWalkingIntoTheLitAreaIsExposed) {
-  Player::Controller& ghost = SpawnGhost({-5, 1, 0});  // the light finds the ghost at its creation
-  BuildHouse();
-  int deaths = 0;
-  ghost.Died.Subscribe([&deaths] { ++deaths; });
-  world.StepFrame();
+  Player::Controller& ghost = BuildHouseAroundGhost();
 
   ghost.SetHidden(true);
   MoveTo(ghost.gameObject(), {0, 1, 0});
@@ -113,11 +105,7 @@ TEST_F(HouseLight, GhostWalkingIntoTheLitAreaIsExposed) {
 }
 
 TEST_F(HouseLight, ASwitchedOffLightExposesNobody) {
-  Player::Controller& ghost = SpawnGhost({-5, 1, 0});  // the light finds the ghost at its creation
-  BuildHouse();
-  int deaths = 0;
-  ghost.Died.Subscribe([&deaths] { ++deaths; });
-  world.StepFrame();
+  Player::Controller& ghost = BuildHouseAroundGhost();
 
   light->TurnOff();
   MoveTo(ghost.gameObject(), {0, 1, 0});

@@ -5,7 +5,6 @@
 
 #include "engine/assets/type_registry.hpp"
 #include "engine/render/lamp.hpp"
-#include "game/enemy/enemy_components.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/house/room.hpp"
 #include "tests/game/house_test_level.hpp"
@@ -69,8 +68,6 @@ size_t SubscriberCount() {
 // Ann, wait at the far left. Ann is only her controller: she walks where a test puts her.
 class HouseRoom : public house_test::LevelTest {
  protected:
-  HouseRoom() { RegisterEnemyComponents(); }
-
   void BuildHouse(Json kitchenFields = Json::object(), Json hallFields = Json::object()) {
     house = &Build(Node("House", {0, 0, 0}, Json::array(),
                         {{"children",
