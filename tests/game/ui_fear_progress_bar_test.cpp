@@ -4,7 +4,6 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/ui/fear_progress_bar.hpp"
-#include "game/ui/ui_components.hpp"
 #include "tests/game/enemy_test_level.hpp"
 #include "tests/game/ui_test_world.hpp"
 
@@ -34,15 +33,9 @@ Json FearBar() {
 // its props.
 class FearProgressBarTest : public enemy_test::EnemyLevelTest {
  protected:
-  FearProgressBarTest() { RegisterUiGameComponents(); }
-
   void BuildLevelAndBar() {
     Build();
-    auto parsed = world.Assets().ParseTemplate(Json{{"root", FearBar()}}.dump(), "fear_bar.json");
-    ASSERT_TRUE(parsed) << parsed.Error().Text();
-    auto built = engine::Instantiate(world, **parsed);
-    ASSERT_TRUE(built) << built.Error().Text();
-    bar = *built;
+    bar = &Build(FearBar(), "fear_bar.json");
     EnemyController().Scared.Subscribe([this] { ++frights; });
     world.StepFrame();
   }
@@ -53,12 +46,8 @@ class FearProgressBarTest : public enemy_test::EnemyLevelTest {
     ASSERT_TRUE(world.StepUntil([&] { return frights > before; }, 60 * 120)) << prop;
   }
 
-  UI::Division& Division(const std::string& name) {
-    return *bar->transform().Find(name)->gameObject().GetComponent<UI::Division>();
-  }
-  float FillWidth(const std::string& name) {
-    return bar->transform().Find(name + "/Fill")->gameObject().GetComponent<engine::RectTransform>()->Width();
-  }
+  UI::Division& Division(const std::string& name) { return Get<UI::Division>(*bar, name); }
+  float FillWidth(const std::string& name) { return Get<engine::RectTransform>(*bar, name + "/Fill").Width(); }
   std::vector<bool> Filled() {
     return {Division("1").Filled(), Division("2").Filled(), Division("3").Filled(), Division("Spare").Filled()};
   }

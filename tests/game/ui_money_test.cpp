@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/ui/text.hpp"
+#include "game/game_layers.hpp"
 #include "game/publisher/haptics.hpp"
 #include "game/ui/canvas_group_based.hpp"
 #include "game/ui/money_handler.hpp"
@@ -141,13 +142,10 @@ TEST_F(UiTest, SavedBalanceShowsAgainAfterARestart) {
   }
   engine::SteppingWorld secondRun({.assetRoot = DataRoot(), .prefsPath = prefs});
   DefineGameLayers(secondRun.Layers());
-  auto parsed = secondRun.Assets().ParseTemplate(Json{{"root", MoneyInterface()}}.dump(), "ui.json");
-  ASSERT_TRUE(parsed) << parsed.Error().Text();
-  auto built = engine::Instantiate(secondRun, **parsed);
-  ASSERT_TRUE(built) << built.Error().Text();
+  engine::GameObject& built = game_test::PlaceTemplate(secondRun, {{"root", MoneyInterface()}}, "ui.json");
 
-  EXPECT_EQ((*built)->transform().Find("Money")->gameObject().GetComponent<engine::Text>()->GetText(), "30");
-  EXPECT_EQ((*built)->transform().Find("Fly")->gameObject().GetComponent<engine::Text>()->GetText(), "30");
+  EXPECT_EQ(built.transform().Find("Money")->gameObject().GetComponent<engine::Text>()->GetText(), "30");
+  EXPECT_EQ(built.transform().Find("Fly")->gameObject().GetComponent<engine::Text>()->GetText(), "30");
   std::filesystem::remove(prefs);
 }
 

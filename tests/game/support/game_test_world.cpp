@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/assets/asset_database.hpp"
 #include "engine/assets/instantiate.hpp"
 #include "engine/assets/type_registry.hpp"
 #include "engine/render/camera.hpp"

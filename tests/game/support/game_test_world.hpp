@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/anim/animator.hpp"
+#include "engine/assets/asset_database.hpp"
 #include "engine/core/log.hpp"
 #include "engine/math/math.hpp"
 #include "engine/testing/stepping_world.hpp"
