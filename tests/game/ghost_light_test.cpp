@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "game/game_flow/game_flow_components.hpp"
 #include "game/game_flow/level_rules.hpp"
 #include "game/ghost/player_controller.hpp"
-#include "game/house/house_components.hpp"
 #include "game/house/room.hpp"
 #include "tests/game/ghost_test_level.hpp"
 
@@ -44,21 +42,15 @@ Json RoomNode(const std::string& name, float x) {
 // enemy) pause and resume the level.
 class GhostLight : public ghost_test::LevelTest {
  protected:
-  GhostLight() {
-    RegisterHouseComponents();
-    RegisterGameFlowComponents();
-  }
-
   void BuildHouse(const Vec3& ghostAt = {0, 1, 0}) {
     ghost = &SpawnGhost(ghostAt);
     ghost->Died.Subscribe([this] { ++deaths; });
-    engine::GameObject& house = Build(Node(
-        "House", {0, 0, 0}, Json::array(),
-        {{"children",
-          {ghost_test::CameraNode(),
-           Node("Floor", {0, -0.05f, 0}, {Box({40, 0.1f, 4}), Component("Common.Clickable")}, {{"tag", "Floor"}}),
-           RoomNode("Kitchen", 0), RoomNode("Hall", 10), Node("Wardrobe", {-3, 1, 1}, {Component("Test.Possessable")}),
-           Node("Rules", {0, 0, 0}, {Component("Managers.LevelManager")})}}}));
+    engine::GameObject& house =
+        Build(Node("House", {0, 0, 0}, Json::array(),
+                   {{"children",
+                     {ghost_test::CameraNode(), ghost_test::TappableFloorNode(), RoomNode("Kitchen", 0),
+                      RoomNode("Hall", 10), Node("Wardrobe", {-3, 1, 1}, {Component("Test.Possessable")}),
+                      Node("Rules", {0, 0, 0}, {Component("Managers.LevelManager")})}}}));
     kitchen = Object(house, "Kitchen").GetComponent<Common::Room>();
     hall = Object(house, "Hall").GetComponent<Common::Room>();
     wardrobe = Object(house, "Wardrobe").GetComponent<TestPossessable>();
@@ -70,7 +62,6 @@ class GhostLight : public ghost_test::LevelTest {
     EXPECT_EQ(log.Count(kDeadText), 1u);
   }
 
-  engine::LogCapture log;
   Player::Controller* ghost = nullptr;
   Common::Room* kitchen = nullptr;
   Common::Room* hall = nullptr;

@@ -12,6 +12,7 @@ namespace {
 using engine::Vec3;
 using ghost_test::Box;
 using ghost_test::Component;
+using ghost_test::ExpectNear;
 using ghost_test::Json;
 using ghost_test::Node;
 
@@ -42,12 +43,6 @@ class GhostMovement : public ghost_test::LevelTest {
   Player::Movement* movement_ = nullptr;
   engine::Animator* animator_ = nullptr;
 };
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST_F(GhostMovement, FliesAtItsSpeedPlaysFlyAndCallsBackOnArrival) {
   int arrivals = 0;

@@ -12,8 +12,8 @@
 namespace {
 
 using engine::Vec3;
-using ghost_test::Box;
 using ghost_test::Component;
+using ghost_test::ExpectNear;
 using ghost_test::Json;
 using ghost_test::Node;
 using ghost_test::TestPossessable;
@@ -28,8 +28,7 @@ class GhostPossession : public ghost_test::LevelTest {
     engine::GameObject& house = Build(
         Node("House", {0, 0, 0}, Json::array(),
              {{"children",
-               {ghost_test::CameraNode(),
-                Node("Floor", {0, -0.05f, 0}, {Box({40, 0.1f, 4}), Component("Common.Clickable")}, {{"tag", "Floor"}}),
+               {ghost_test::CameraNode(), ghost_test::TappableFloorNode(),
                 Node("Wardrobe", {5, 1, 1}, {Component("Test.Possessable", {{"_destination", "House/Wardrobe/Front"}})},
                      {{"children", {Node("Front", {-1, 0, -1})}}}),
                 Node("Chest", {-6, 1, 1}, {Component("Test.Possessable")})}}}));
@@ -46,14 +45,7 @@ class GhostPossession : public ghost_test::LevelTest {
   Player::Controller* ghost = nullptr;
   TestPossessable* wardrobe = nullptr;
   TestPossessable* chest = nullptr;
-  engine::LogCapture log;
 };
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST_F(GhostPossession, FliesInTurnsToTheObjectPlaysPossessionAndVanishesIntoIt) {
   bool visibleWhenPossessed = true;

@@ -12,6 +12,7 @@ namespace {
 using engine::Vec3;
 using ghost_test::Box;
 using ghost_test::Component;
+using ghost_test::ExpectNear;
 using ghost_test::Json;
 using ghost_test::Node;
 using Player::State;
@@ -25,25 +26,17 @@ class GhostTaps : public ghost_test::LevelTest {
 
   GhostTaps() {
     ghost = &SpawnGhost({0, 1, 0});
-    Build(
-        Node("House", {0, 0, 0}, Json::array(),
-             {{"children",
-               {ghost_test::CameraNode(),
-                Node("Floor", {0, -0.05f, 0}, {Box({40, 0.1f, 4}), Component("Common.Clickable")}, {{"tag", "Floor"}}),
-                Node("Wall", {0, 3, 1.5f}, {Box({40, 6, 0.2f}), Component("Common.Clickable")}, {{"tag", "Wall"}}),
-                Node("Sofa", {-4, 0.5f, -1.5f}, {Box({1, 1, 1}), Component("Common.Clickable")})}}}));
+    Build(Node("House", {0, 0, 0}, Json::array(),
+               {{"children",
+                 {ghost_test::CameraNode(), ghost_test::TappableFloorNode(),
+                  Node("Wall", {0, 3, 1.5f}, {Box({40, 6, 0.2f}), Component("Common.Clickable")}, {{"tag", "Wall"}}),
+                  Node("Sofa", {-4, 0.5f, -1.5f}, {Box({1, 1, 1}), Component("Common.Clickable")})}}}));
   }
 
   void Fly() { world.StepSeconds(kFlightSeconds); }
 
   Player::Controller* ghost = nullptr;
 };
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 struct TapCase {
   const char* what;
