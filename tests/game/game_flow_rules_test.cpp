@@ -117,16 +117,17 @@ TEST_F(LevelRules, PauseReachesThePausablesThatWereActiveWhenTheLevelWasCreated)
 }
 
 TEST_F(LevelRules, TheNextLevelsRulesAreFoundAfterALevelIsDestroyed) {
-  Managers::LevelManager* first = &Start();
+  engine::Ref<Managers::LevelManager> first = &Start();
   world.Destroy(*root);
   world.StepFrame();
+  EXPECT_FALSE(first);
   EXPECT_EQ(Managers::LevelManager::Instance(), nullptr);
 
   root = &Build(game_flow_test::HauntedLevel({}));
   world.StepFrame();
   Managers::LevelManager* second = Managers::LevelManager::Instance();
   ASSERT_NE(second, nullptr);
-  EXPECT_NE(second, first);
+  // The new level's own rules (the old ones are gone; the new ones may even sit at the same address).
   EXPECT_EQ(second, root->GetComponent<Managers::LevelManager>());
 }
 
