@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/prefs/preference_store.hpp"
+#include "engine/render/camera.hpp"
 #include "game/game_flow/level.hpp"
 #include "game/game_flow/level_container.hpp"
 #include "game/game_flow/level_manager.hpp"

@@ -27,8 +27,7 @@ using ::testing::IsEmpty;
 class LevelOutcome : public HauntedLevelTest {
  protected:
   void Start(const HauntedLevelContents& contents = {}) {
-    root = &BuildLevel(contents);
-    level = root->GetComponent<Level>();
+    level = BuildLevel(contents).GetComponent<Level>();
     level->OnLevelLoaded.Subscribe([this] { events.push_back("loaded"); });
     level->OnLevelCompleted.Subscribe([this] { events.push_back("completed"); });
     level->OnLevelLosing.Subscribe([this] { events.push_back("losing"); });
@@ -41,8 +40,7 @@ class LevelOutcome : public HauntedLevelTest {
   }
 
   void Spoil(const std::string& name) {
-    Managers::LevelManager::Instance()->AddSpoiledObject(
-        *root->transform().Find(name)->gameObject().GetComponent<TestSpoilable>());
+    Managers::LevelManager::Instance()->AddSpoiledObject(Get<TestSpoilable>(*root, name));
   }
 
   // Haptic kinds played so far, one per frame that asked for any.
@@ -52,7 +50,6 @@ class LevelOutcome : public HauntedLevelTest {
     return effects;
   }
 
-  engine::GameObject* root = nullptr;
   Level* level = nullptr;
   Enemy::Controller* enemy = nullptr;
   Player::Controller* ghost = nullptr;

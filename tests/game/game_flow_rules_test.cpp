@@ -17,27 +17,21 @@ using game_flow_test::HauntedLevelTest;
 using game_flow_test::Json;
 using game_flow_test::Node;
 using game_flow_test::TestPausable;
-using game_flow_test::TestSpoilable;
 using ::testing::ElementsAre;
 
 class LevelRules : public HauntedLevelTest {
  protected:
   Managers::LevelManager& Start(const HauntedLevelContents& contents = {}) {
-    root = &BuildLevel(contents);
+    BuildLevel(contents);
     world.StepFrame();
     return *Managers::LevelManager::Instance();
   }
 
-  TestSpoilable& Vase(int number) {
-    return *root->transform().Find("Vase " + std::to_string(number))->gameObject().GetComponent<TestSpoilable>();
-  }
   std::vector<std::string> Listed(const std::vector<engine::Ref<Common::ISpoilableObject>>& list) {
     std::vector<std::string> names;
     for (const auto& entry : list) names.push_back(entry ? entry->transform().gameObject().Name() : "(gone)");
     return names;
   }
-
-  engine::GameObject* root = nullptr;
 };
 
 TEST_F(LevelRules, ASpoiledObjectIsListedAndAnnouncedOnce) {
