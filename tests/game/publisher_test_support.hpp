@@ -1,23 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/assets/asset_database.hpp"
-#include "engine/assets/instantiate.hpp"
 #include "engine/assets/type_registry.hpp"
-#include "engine/core/log.hpp"
-#include "engine/testing/stepping_world.hpp"
 #include "game/publisher/ads_manager.hpp"
 #include "game/publisher/analytics_adapter.hpp"
 #include "game/publisher/analytics_manager.hpp"
 #include "game/publisher/level_length_timer.hpp"
-#include "game/publisher/publisher_components.hpp"
 #include "game/publisher/rate_us_manager.hpp"
+#include "tests/game/support/game_test_world.hpp"
 
 // The facades keep their state in statics for the whole run, as the game needs across scene reloads; each test
 // starts from the state of a fresh application.
@@ -64,7 +57,7 @@ struct PublisherTestAccess {
 
 namespace publisher_test {
 
-using Json = nlohmann::json;
+using game_test::Json;
 
 // An analytics service stand-in: it attaches itself as adapters do and writes down what reaches it.
 class RecordingAdapter : public engine::Behaviour, public IAnalyticsAdapter {
@@ -99,29 +92,20 @@ class RecordingAdapter : public engine::Behaviour, public IAnalyticsAdapter {
   }
 };
 
-// A stepping world with the publisher's component types, and scenes built from JSON objects.
-class PublisherTest : public ::testing::Test {
+// The publisher's facades from a fresh application's state, with RecordingAdapter known as
+// "PublisherTest.AnalyticsAdapter", and scenes built from JSON objects.
+class PublisherTest : public game_test::GameWorldTest {
  protected:
   PublisherTest() {
-    engine::Log::SetEcho(false);
     PublisherTestAccess::ResetStatics();
-    RegisterPublisherComponents();
     engine::TypeRegistry::Global().Register<RecordingAdapter>("PublisherTest.AnalyticsAdapter");
   }
   ~PublisherTest() override { PublisherTestAccess::ResetStatics(); }
 
   // Builds one object with the given components ({"type", "fields"} objects).
   engine::GameObject& Build(const std::string& name, Json components) {
-    const Json file = {{"root", {{"name", name}, {"components", std::move(components)}}}};
-    auto parsed = world.Assets().ParseTemplate(file.dump(), name + ".json");
-    EXPECT_TRUE(parsed) << parsed.Error().Text();
-    auto built = engine::Instantiate(world, **parsed);
-    EXPECT_TRUE(built) << built.Error().Text();
-    return **built;
+    return GameWorldTest::Build({{"name", name}, {"components", std::move(components)}}, name + ".json");
   }
-
-  engine::SteppingWorld world;
-  engine::LogCapture log;
 };
 
 }  // namespace publisher_test
