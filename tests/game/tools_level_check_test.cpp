@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/log.hpp"
 #include "game/tools/level_check.hpp"
+#include "tests/game/support/template_json.hpp"
 
 namespace {
 
+using game_test::FieldsOf;
+using game_test::Json;
+using game_test::NodeAt;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using Json = nlohmann::json;
 using Tools::LevelProblem;
 
 // The checker's fixtures: a sound level, one with a problem of every kind it looks for in a level that has an
@@ -41,27 +42,6 @@ std::vector<std::string> Lines(const std::vector<LevelProblem>& problems, std::s
   std::vector<std::string> lines;
   for (const LevelProblem& problem : problems) lines.push_back(problem.Line(file));
   return lines;
-}
-
-// The JSON object at a slash-separated path below the root ("Furniture/Vase"), as a designer edits the file.
-Json& NodeAt(Json& level, std::string_view path) {
-  Json* node = &level["root"];
-  while (!path.empty()) {
-    const size_t slash = path.find('/');
-    Json* child = nullptr;
-    for (Json& candidate : (*node)["children"])
-      if (candidate["name"] == path.substr(0, slash)) child = &candidate;
-    if (!child) throw std::runtime_error("no " + std::string(path));
-    node = child;
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-  return *node;
-}
-
-Json& FieldsOf(Json& level, std::string_view path, std::string_view type) {
-  for (Json& component : NodeAt(level, path)["components"])
-    if (component["type"] == type) return component["fields"];
-  throw std::runtime_error(std::string(path) + " has no " + std::string(type));
 }
 
 TEST(LevelCheck, SoundLevelHasNoProblems) {
