@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/assets/instantiate.hpp"
-#include "engine/assets/type_registry.hpp"
 #include "engine/render/camera.hpp"
 #include "game/game_layers.hpp"
 #include "game/game_setup.hpp"
@@ -87,10 +86,10 @@ void GameWorldTest::TapScreen(engine::Vec2 pixel) {
   world.StepFrame();
 }
 
-LevelFileTest::LevelFileTest(std::string path) : levelPath(std::move(path)), level(ReadJson(levelPath)) {}
+LevelFileTest::LevelFileTest(std::string path) : level(ReadJson(path)), levelPath_(std::move(path)) {}
 
 void LevelFileTest::Build() {
-  root = &Place(level, levelPath);
+  root = &Place(level, levelPath_);
 }
 
 }  // namespace game_test

@@ -10,6 +10,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/assets/asset_database.hpp"
+#include "engine/assets/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/math/math.hpp"
 #include "engine/testing/stepping_world.hpp"
@@ -55,7 +56,8 @@ class GameWorldTest : public ::testing::Test {
   template <class T>
   T& Get(engine::GameObject& root, std::string_view path) {
     T* component = Object(root, path).GetComponent<T>();
-    if (!component) throw std::runtime_error(std::string(path) + " has no such component");
+    if (!component)
+      throw std::runtime_error(std::string(path) + " has no " + engine::TypeRegistry::Global().DisplayName(typeid(T)));
     return *component;
   }
 
@@ -96,9 +98,11 @@ class LevelFileTest : public GameWorldTest {
   }
   using GameWorldTest::Get;
 
-  const std::string levelPath;
   Json level;
   engine::GameObject* root = nullptr;
+
+ private:
+  std::string levelPath_;
 };
 
 }  // namespace game_test
