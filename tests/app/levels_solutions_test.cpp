@@ -1,0 +1,139 @@
+// Plays every shipped level from the game scene with the solution script shipped beside it, through the game's own
+// script player, and checks that the level is won without the ghost ever dying: the same boot, scenes, catalogue and
+// pointer input a player gets, nothing set up by hand but the catalogue position.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script/script.hpp"
+#include "app/script/script_player.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/bounds.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/prefs/preference_store.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/testing/stepping_world.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/enemy/enemy_controller.hpp"
+#include "game/game_flow/statistics.hpp"
+#include "game/game_setup.hpp"
+#include "game/ghost/player_controller.hpp"
+
+namespace {
+
+std::filesystem::path AssetRoot() {
+  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// With SPOOK_LEVEL_TRACE set, prints what a level designer tunes a script by: where the ghost and the person are
+// and in which state, four times a second; what each tap's ray meets first; and every log line as it comes.
+class Timeline {
+ public:
+  explicit Timeline(const engine::LogCapture& log) : log_(log), on_(std::getenv("SPOOK_LEVEL_TRACE") != nullptr) {}
+
+  void AfterFrame(engine::SteppingWorld& world, int frame) {
+    if (!on_) return;
+    const double t = frame * static_cast<double>(engine::SteppingWorld::kFrameTime);
+    const auto* ghost = world.FindObjectOfType<Player::Controller>(true);
+    const auto* enemy = world.FindObjectOfType<Enemy::Controller>(true);
+    if (frame % 15 == 0 && ghost && enemy) {
+      const engine::Vec3 g = ghost->Position(), e = enemy->Position();
+      std::printf("t=%6.2f ghost %d (%5.2f %5.2f %5.2f)  person %d (%5.2f %5.2f %5.2f)  fear %d\n", t,
+                  static_cast<int>(ghost->GetState()), g.x, g.y, g.z, static_cast<int>(enemy->GetState()), e.x, e.y,
+                  e.z, enemy->CurrentFearAmount());
+    }
+    const engine::Camera* camera = engine::Camera::Main(world);
+    if (world.Pointer().PointerDown() && camera) {
+      const engine::LayerMask taps = engine::kAllLayers & ~world.Layers().GetMask({"Ghost Obstacle", "Ignore Raycast"});
+      const auto hit = world.Physics().Raycast(camera->ScreenPointToRay(world.Pointer().PointerPosition()), 1000, taps);
+      std::printf("t=%6.2f tap at (%.0f, %.0f) meets %s\n", t, world.Pointer().PointerPosition().x,
+                  world.Pointer().PointerPosition().y,
+                  hit && hit->gameObject() ? hit->gameObject()->Name().c_str() : "nothing");
+    }
+    for (; printed_ < log_.Entries().size(); ++printed_)
+      std::printf("        %s\n", log_.Entries()[printed_].text.c_str());
+  }
+
+ private:
+  const engine::LogCapture& log_;
+  bool on_;
+  size_t printed_ = 0;
+};
+
+// The catalogue's levels, in play order: the catalogue position a player reaches each one at.
+struct ShippedLevel {
+  int position;
+  std::string path;  // "levels/<name>.json"; its solution is "levels/<name>.solution.txt"
+};
+
+std::vector<ShippedLevel> CatalogueLevels() {
+  const auto catalogue = nlohmann::json::parse(ReadFile(AssetRoot() / "levels/catalogue.json"), nullptr, false);
+  std::vector<ShippedLevel> levels;
+  if (catalogue.is_object() && catalogue.contains("levels"))
+    for (const auto& path : catalogue["levels"]) levels.push_back({static_cast<int>(levels.size()), path});
+  return levels;
+}
+
+std::filesystem::path SolutionOf(const ShippedLevel& level) {
+  const std::filesystem::path path = AssetRoot() / level.path;
+  return path.parent_path() / (path.stem().string() + ".solution.txt");
+}
+
+class LevelSolution : public ::testing::TestWithParam<ShippedLevel> {
+ protected:
+  LevelSolution() : world({.assetRoot = AssetRoot()}) { engine::Log::SetEcho(false); }
+
+  engine::SteppingWorld world;
+  engine::LogCapture log;
+};
+
+// A player who reached the level's catalogue position opens the game; the script taps "tap to play" and plays. The
+// level must be won by the time the script ends, which is also when `spook --autoplay` stops.
+TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
+  ASSERT_EQ(InstallGame(world), "");
+  world.Prefs().SetInt("CurrentLevelNumber", GetParam().position);
+  ASSERT_EQ(Statistics::PlayerLevel(), 1);
+
+  app::ScriptParseResult parsed = app::ParseScript(ReadFile(SolutionOf(GetParam())), SolutionOf(GetParam()).string());
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
+  ASSERT_FALSE(driver.Finished()) << SolutionOf(GetParam()) << " is empty or missing";
+
+  world.Scenes().LoadScene(0);
+  Timeline timeline(log);
+  for (int frame = 1; !driver.Finished(); ++frame) {
+    ASSERT_TRUE(driver.BeforeFrame(world)) << driver.Error();
+    world.StepFrame();
+    timeline.AfterFrame(world, frame);
+  }
+
+  EXPECT_FALSE(log.Contains("<color=red>Exposed to light. Dead</color>")) << "the ghost was caught in the light";
+  EXPECT_EQ(Statistics::PlayerLevel(), 2) << "the level was not won within the script";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(CatalogueLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+                           return std::filesystem::path(info.param.path).stem().string();
+                         });
+
+}  // namespace
