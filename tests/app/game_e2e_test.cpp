@@ -55,9 +55,10 @@ TEST_P(ShippedLevel, ItsSolutionWinsHeadless) {
   const auto run =
       RunSpook({"--headless", "--autoplay", "--assets", kAssets.string(), "--prefs", PrefsAt(dir, position)});
   EXPECT_EQ(run.status, 0) << (run.err.empty() ? "" : run.err.front());
-  // Won: the level number went up by one and the catalogue moved on (wrapping after the last level).
-  EXPECT_THAT(Summary(run), HasSubstr("level " + std::to_string(position + 2) + ", catalogue position " +
-                                      std::to_string((position + 1) % levels)));
+  // Won: the level number went up by one and the catalogue moved on; after the last level the game scene draws the
+  // next position at random.
+  const std::string next = position + 1 < levels ? ", catalogue position " + std::to_string(position + 1) : "";
+  EXPECT_THAT(Summary(run), HasSubstr("level " + std::to_string(position + 2) + next));
   fs::remove_all(dir);
 }
 
