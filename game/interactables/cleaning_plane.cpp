@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/tasks/task_runner.hpp"
@@ -63,7 +64,10 @@ int CleaningPlane::SkipAmount() const {
 engine::Task CleaningPlane::Measure(CleaningPlane* plane, std::function<void(float)> onFinish) {
   const engine::RenderTexture& target = *plane->_renderTexture;
   const int width = target.Width(), height = target.Height(), step = plane->SkipAmount();
-  std::optional<engine::Texture2D> record(std::in_place, width, height);
+  // The previous measurement's copy is overwritten whole when the size still fits: the chain measures every few
+  // frames for as long as the level runs, and a fresh image each time would allocate as often.
+  std::optional<engine::Texture2D> record = std::exchange(plane->_spareRecord, std::nullopt);
+  if (!record || record->Width() != width || record->Height() != height) record.emplace(width, height);
   record->ReadPixels(target, {0, 0, width, height}, 0, 0);
   record->Apply();
   const engine::Texture2D* mask = plane->_uvTexture.get();
@@ -80,12 +84,14 @@ engine::Task CleaningPlane::Measure(CleaningPlane* plane, std::function<void(flo
   // Whole divisions as the grid is counted; with sizes that are multiples of the step this is the number of samples.
   const int samples = ((width / step) * height) / step;
   const float ratio = samples > 0 ? static_cast<float>(count) / static_cast<float>(samples) : 0.0f;
-  record.reset();
+  plane->_spareRecord = std::move(record);
   co_yield engine::WaitFrame{};
 
   if (onFinish) onFinish(ratio);
-  engine::Log::Info(std::string("Graphic Format: ") + engine::RenderTexture::kGraphicsFormatName +
-                    " Format: " + engine::RenderTexture::kFormatName);
+  // The same line after every measurement: composed once, not every few frames for as long as the level runs.
+  static const std::string kFormatLine = std::string("Graphic Format: ") + engine::RenderTexture::kGraphicsFormatName +
+                                         " Format: " + engine::RenderTexture::kFormatName;
+  engine::Log::Info(kFormatLine);
 }
 
 void CleaningPlane::OnCalculatedRatio(float ratio) {

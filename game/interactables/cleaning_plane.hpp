@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -17,7 +18,8 @@ class MovingSphere;
 
 // The measure of the mirror game: which share of the dusty glass has been rubbed clean. The brush's passage is
 // recorded in `_renderTexture` by the scene's rendering; a measurement copies it to the CPU once and samples it on a
-// grid of `_pixelSkipAmount` texels in both directions, one grid row per frame. A sampled texel counts as clean when
+// grid of `_pixelSkipAmount` texels in both directions, one grid row per frame. The plane keeps the last copy's
+// memory (W × H × 4 bytes) for the next measurement of the same size. A sampled texel counts as clean when
 // the red of the record plus the red of the mask `_uvTexture` reach 128 (of 255); the mask marks what is always clean.
 //
 // From its first frame the plane measures again and again. The first result at or above `_finishThreshold` cleans
@@ -75,6 +77,8 @@ class CleaningPlane : public engine::Behaviour {
   engine::Ref<MovingSphere> _movingSphere;
   float _finishThreshold = 0;
   std::shared_ptr<engine::Material> _dirtMaterial;
+  // A finished measurement's copy, taken by the next one; a measurement that overlaps another makes its own.
+  std::optional<engine::Texture2D> _spareRecord;
 };
 
 }  // namespace Common
