@@ -20,7 +20,7 @@ namespace {
 
 World* g_current = nullptr;
 
-// Objects of a subtree in preorder (parents before children), optionally stopping at inactive objects.
+// Appends the objects of a subtree in preorder (parents before children).
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
   for (Transform* child : root.transform().Children()) CollectSubtree(child->gameObject(), out);
@@ -194,46 +194,57 @@ void World::WakeAndEnable(Component& component) {
   }
 }
 
+// Both passes below work on the top of hierarchyScratch_: the subtree is appended, narrowed in place to the objects
+// that change, and taken off again at the end. A callback that (de)activates something meanwhile stacks its own
+// subtree above and takes it off before returning, so entries are read by index, never held across a callback.
 void World::ActivateHierarchy(GameObject& root) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(root, subtree);
-  std::vector<GameObject*> activated;
-  for (GameObject* object : subtree) {
+  const size_t base = hierarchyScratch_.size();
+  CollectSubtree(root, hierarchyScratch_);
+  size_t end = base;
+  for (size_t i = base; i < hierarchyScratch_.size(); ++i) {
+    GameObject* object = hierarchyScratch_[i];
     const Transform* parent = object->transform().Parent();
     const bool active = object->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (active && !object->activeInHierarchy_ && !object->building_) {
       object->activeInHierarchy_ = true;
-      activated.push_back(object);
+      hierarchyScratch_[end++] = object;
     }
   }
-  for (GameObject* object : activated) {
-    for (size_t i = 0; i < object->components_.size(); ++i) {
+  hierarchyScratch_.resize(end);
+  for (size_t i = base; i < end; ++i) {
+    GameObject* object = hierarchyScratch_[i];
+    for (size_t c = 0; c < object->components_.size(); ++c) {
       if (!object->activeInHierarchy_) break;  // an earlier callback deactivated it again
-      WakeAndEnable(*object->components_[i]);
+      WakeAndEnable(*object->components_[c]);
     }
   }
+  hierarchyScratch_.resize(base);
 }
 
 void World::DeactivateHierarchy(GameObject& root) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(root, subtree);
-  std::vector<GameObject*> deactivated;
-  for (GameObject* object : subtree) {
+  const size_t base = hierarchyScratch_.size();
+  CollectSubtree(root, hierarchyScratch_);
+  size_t end = base;
+  for (size_t i = base; i < hierarchyScratch_.size(); ++i) {
+    GameObject* object = hierarchyScratch_[i];
     if (object->activeInHierarchy_) {
       object->activeInHierarchy_ = false;
-      deactivated.push_back(object);
+      hierarchyScratch_[end++] = object;
     }
   }
-  for (GameObject* object : deactivated) {
-    for (size_t i = 0; i < object->components_.size(); ++i) {
-      Component* c = object->components_[i].get();
-      if (auto* behaviour = dynamic_cast<Behaviour*>(c)) tasks_->StopRoutinesOf(*behaviour);
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
+  hierarchyScratch_.resize(end);
+  for (size_t i = base; i < end; ++i) {
+    GameObject* object = hierarchyScratch_[i];
+    for (size_t c = 0; c < object->components_.size(); ++c) {
+      Component* component = object->components_[c].get();
+      if (auto* behaviour = dynamic_cast<Behaviour*>(component)) tasks_->StopRoutinesOf(*behaviour);
+      if (component->enableCalled_) {
+        component->enableCalled_ = false;
+        component->OnDisable();
       }
     }
   }
+  hierarchyScratch_.resize(base);
 }
 
 void World::EnableComponent(Component& component) {

@@ -160,6 +160,9 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed, compacted at the end of a frame
   std::vector<ObjectHandle> destroyQueue_;
+  // Working space of (de)activating a hierarchy, kept at its working size so that switching objects on and off
+  // allocates nothing; used as a stack by nested calls (see ActivateHierarchy).
+  std::vector<GameObject*> hierarchyScratch_;
   bool needsCompaction_ = false;
 
   std::unique_ptr<AssetDatabase> assets_;
