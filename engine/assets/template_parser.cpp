@@ -260,15 +260,19 @@ class Parser {
       ValueDecoder decoder(*this, at + ": enabled");
       ok = FieldCodec<bool>::Decode(*enabled, component.enabled, decoder) && ok;
     }
-    if (const auto fields = json.find("fields"); fields != json.end()) {
-      if (fields->is_object()) {
-        pending_.push_back({object, objects_[object].components.size(), &*fields});
+    const Json* fields = nullptr;
+    if (const auto found = json.find("fields"); found != json.end()) {
+      if (found->is_object()) {
+        fields = &*found;
       } else {
         ok = false;
-        Error(at + ": fields: expected an object, got " + DescribeJson(*fields));
+        Error(at + ": fields: expected an object, got " + DescribeJson(*found));
       }
     }
-    if (ok) objects_[object].components.push_back(std::move(component));
+    if (!ok) return;
+    // Only a component that is kept has its fields decoded: they are found by its index among the object's components.
+    if (fields) pending_.push_back({object, objects_[object].components.size(), fields});
+    objects_[object].components.push_back(std::move(component));
   }
 
   void DecodeFields(const PendingFields& pending) {

@@ -161,6 +161,7 @@ TEST(BadScriptLines, EachNamesTheFileAndTheLine) {
       {"a bad line after good ones", "# warm up\nwait 1\n\ntap Clock\nwait soon\nquit\n",
        "s.txt:5: 'soon' is not a number"},
       {"a rub without its duration", "rub Dusty Mirror", "s.txt:1: 'rub' takes <object name> <seconds>"},
+      {"a rub of a name made of carriage returns", "rub \r\r 5", "s.txt:1: 'rub' takes <object name> <seconds>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -163,6 +163,25 @@ TEST_F(BadTemplates, EachGetsAClearErrorAndTheAssetsLoadedBeforeStayLoaded) {
   EXPECT_TRUE(assets.LoadTemplate("levels/good.json"));
 }
 
+// Such a component is left out of the object, so its fields have no component to be decoded for: neither another
+// component of the object nor one that is not there.
+TEST_F(BadTemplates, AComponentRefusedForItsOwnKeysHasItsFieldsLeftAlone) {
+  const BadTemplate cases[] = {
+      {"a flag that is no bool", R"({"root": {"name": "House", "components": [
+          {"type": "Camera", "enabled": 1, "fields": {"fieldOfView": 60}}]}})",
+       "one.json: House: components[0]: enabled: expected a bool, got 1"},
+      {"a misspelt key, and a component after it", R"({"root": {"name": "House", "components": [
+          {"type": "Camera", "enable": true, "fields": {"fieldOfView": 60}}, {"type": "Lamp"}]}})",
+       "one.json: House: components[0]: unknown key \"enable\" (expected one of type, enabled, fields)"},
+  };
+  for (const BadTemplate& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = world_.Assets().ParseTemplate(c.file, "one.json");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.Error().Text(), c.error);
+  }
+}
+
 TEST_F(BadTemplates, EmptyAndHugeListsWhereListsBelongLoad) {
   const auto empty =
       world_.Assets().ParseTemplate(R"({"root": {"name": "House", "components": [], "children": []}})", "empty.json");
