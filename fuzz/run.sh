@@ -164,8 +164,6 @@ for target in "${targets[@]}"; do
   fi
 done
 
-if ((${#failed[@]})); then
-  echo "fuzz: failed: ${failed[*]}" >&2
-  exit 1
-fi
-echo "fuzz: every target passed"
+((${#failed[@]})) && echo "fuzz: failed: ${failed[*]}" >&2
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+((${#failed[@]} == 0))
