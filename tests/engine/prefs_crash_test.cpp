@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/scratch_directory.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -38,27 +40,9 @@ void Apply(const PreferenceMap& content, PreferenceStore& store) {
   store.SetFloat("ratio", std::get<float>(content.at("ratio")));
 }
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "spook-prefs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
+using testing_support::ScratchDirectory;
 
- private:
-  fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadBytes;
 
 // Saves A and B in turn for ever; writes one byte to `ready_fd` once the first save is done. Never returns.
 [[noreturn]] void SaveForever(const fs::path& file, const PreferenceMap& a, const PreferenceMap& b, int ready_fd) {
