@@ -141,7 +141,6 @@ TEST_F(BadTemplates, EachGetsAClearErrorAndTheAssetsLoadedBeforeStayLoaded) {
   const auto again = assets.LoadTemplate("levels/good.json");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get(), good->get()) << "the good level stays cached, shared as before";
-  EXPECT_TRUE(assets.LoadTemplate("levels/good.json"));
 }
 
 // Such a component is left out of the object, so its fields have no component to be decoded for: neither another
