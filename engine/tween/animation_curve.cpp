@@ -4,20 +4,32 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve() : keys_{{0, 0, 1, 1}, {1, 1, 1, 1}} {}
+namespace {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+std::shared_ptr<const std::vector<Keyframe>> Sorted(std::vector<Keyframe> keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  return std::make_shared<const std::vector<Keyframe>>(std::move(keys));
 }
 
+}  // namespace
+
+AnimationCurve::AnimationCurve() {
+  // Every default curve is the same line: one copy of its keys for all of them.
+  static const std::shared_ptr<const std::vector<Keyframe>> kLine = Sorted({{0, 0, 1, 1}, {1, 1, 1, 1}});
+  keys_ = kLine;
+}
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(Sorted(std::move(keys))) {}
+
 float AnimationCurve::Evaluate(float time) const {
-  if (keys_.empty()) return 0;
-  if (time <= keys_.front().time) return keys_.front().value;
-  if (time >= keys_.back().time) return keys_.back().value;
+  const std::vector<Keyframe>& keys = *keys_;
+  if (keys.empty()) return 0;
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
 
   // The segment [left, right] with left.time <= time < right.time; right.time > left.time by construction.
   const auto right =
-      std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& key) { return t < key.time; });
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& key) { return t < key.time; });
   const Keyframe& a = *(right - 1);
   const Keyframe& b = *right;
   const float span = b.time - a.time;

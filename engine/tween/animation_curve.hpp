@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -15,7 +16,8 @@ struct Keyframe {
 // An authored curve: keys joined by cubic Hermite segments, each shaped by the out tangent of its left key and the
 // in tangent of its right key. Before the first key the curve holds the first key's value, after the last key the
 // last key's value. Used as a tween's easing it maps normalised time 0 … 1 to progress (typically 0 … 1 as well).
-// Copying copies the keys.
+// The keys never change once made, so copies share them: copying a curve (as every tween that eases by it does)
+// allocates nothing.
 class AnimationCurve {
  public:
   // The straight line from (0, 0) to (1, 1).
@@ -26,10 +28,10 @@ class AnimationCurve {
 
   float Evaluate(float time) const;
   // The keys, sorted by time.
-  const std::vector<Keyframe>& Keys() const { return keys_; }
+  const std::vector<Keyframe>& Keys() const { return *keys_; }
 
  private:
-  std::vector<Keyframe> keys_;
+  std::shared_ptr<const std::vector<Keyframe>> keys_;  // never null
 };
 
 }  // namespace engine
