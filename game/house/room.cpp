@@ -105,6 +105,12 @@ int Room::Layer() const {
   return _modelGO ? _modelGO->Layer() : Brimlark::Utils::LayersIds::Default;
 }
 
+const std::string& Room::LogLine(std::initializer_list<std::string_view> parts) {
+  _logLine.clear();
+  for (std::string_view part : parts) _logLine += part;
+  return _logLine;
+}
+
 Enemy::Controller* Room::EnemyOf(engine::Collider& other) {
   if (!other.gameObject().CompareTag(GameNames::kEnemyTag)) return nullptr;
   return other.gameObject().GetComponent<Enemy::Controller>();
@@ -114,11 +120,12 @@ void Room::RoomCollisionEvents_OnTriggerEntered(engine::Collider& other) {
   if (other.gameObject().CompareTag(GameNames::kEnemyTag)) {
     Enemy::Controller* enemy = other.gameObject().GetComponent<Enemy::Controller>();
     if (!enemy) return;
-    engine::Log::Info("<b>" + gameObject().Name() + "</b>: Enemy " + enemy->gameObject().Name() + "  entered", this);
+    engine::Log::Info(LogLine({"<b>", gameObject().Name(), "</b>: Enemy ", enemy->gameObject().Name(), "  entered"}),
+                      this);
     if (_autoToggleLight) TurnOnLight();
     EnemyEntered.Raise(*this, *enemy);
   } else if (other.gameObject().CompareTag(GameNames::kPlayerTag)) {
-    engine::Log::Info("<b>" + gameObject().Name() + "</b>: Player entered", this);
+    engine::Log::Info(LogLine({"<b>", gameObject().Name(), "</b>: Player entered"}), this);
     PlayerEntered.Raise(*this);
   }
 }
@@ -130,8 +137,8 @@ void Room::RoomCollisionEvents_OnTriggerExit(engine::Collider& other) {
 void Room::EntrancesCollisionEvents_OnTriggerEntered(engine::Collider& other) {
   Enemy::Controller* enemy = EnemyOf(other);
   if (!enemy || IsInside(enemy->Position())) return;
-  engine::Log::Info("<b>" + gameObject().Name() + "</b>: Enemy " + other.gameObject().Name() + " enter<b>ing</b>",
-                    this);
+  engine::Log::Info(
+      LogLine({"<b>", gameObject().Name(), "</b>: Enemy ", other.gameObject().Name(), " enter<b>ing</b>"}), this);
   EnemyNearDoorway.Raise(*this, *enemy);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/event.hpp"
@@ -97,6 +100,9 @@ class Room : public engine::Behaviour {
   void RoomCollisionEvents_OnTriggerEntered(engine::Collider& other);
   void RoomCollisionEvents_OnTriggerExit(engine::Collider& other);
   void EntrancesCollisionEvents_OnTriggerEntered(engine::Collider& other);
+  // `parts` joined in _logLine, which keeps its capacity: rooms are entered all through a level, and their log lines
+  // are then composed without allocating. Valid until the next call.
+  const std::string& LogLine(std::initializer_list<std::string_view> parts);
 
   engine::Ref<engine::Lamp> _directionalLight;
   bool _autoToggleLight = false;
@@ -108,6 +114,7 @@ class Room : public engine::Behaviour {
   engine::Ref<engine::GameObject> _modelGO;
   std::vector<engine::Ref<CollisionEvents>> _entrancesCollisionEvents;
   bool _isLightOn = false;
+  std::string _logLine;
 
   static inline std::vector<engine::Ref<Room>> _rooms;
 };
