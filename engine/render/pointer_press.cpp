@@ -1,5 +1,7 @@
 #include "engine/render/pointer_press.hpp"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/ref.hpp"
@@ -17,12 +19,27 @@ void DispatchPointerPress(World& world) {
                                            camera->FarClip(), camera->CullingMask());
   GameObject* object = hit ? hit->gameObject() : nullptr;
   if (!object) return;
-  // A receiver may destroy or deactivate things: take the receivers first, check each before its call.
-  std::vector<Ref<Behaviour>> receivers;
-  for (const auto& component : object->Components())
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
-  for (const Ref<Behaviour>& receiver : receivers)
+  // A receiver may destroy or deactivate things: take the receivers first, check each before its call. An object
+  // carries a handful of behaviours, so they are taken on the stack; only more than that would go to the heap.
+  constexpr size_t kOnStack = 8;
+  std::array<Ref<Behaviour>, kOnStack> first;
+  std::vector<Ref<Behaviour>> more;
+  size_t count = 0;
+  for (const auto& component : object->Components()) {
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (!behaviour) continue;
+    if (count < kOnStack) {
+      first[count] = behaviour;
+    } else {
+      more.emplace_back(behaviour);
+    }
+    ++count;
+  }
+  const auto press = [](const Ref<Behaviour>& receiver) {
     if (Behaviour* b = receiver.Get(); b && b->IsActiveAndEnabled()) b->OnMouseDown();
+  };
+  for (size_t i = 0; i < std::min(count, kOnStack); ++i) press(first[i]);
+  for (const Ref<Behaviour>& receiver : more) press(receiver);
 }
 
 }  // namespace engine
