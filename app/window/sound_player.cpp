@@ -27,10 +27,10 @@ SoundPlayer::SoundPlayer() {
   want.samples = kBufferFrames;
   want.callback = &SoundPlayer::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceFormat_,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) return;
-  mixer_ = SoundMixer(spec_.channels);
+  mixer_ = SoundMixer(deviceFormat_.channels);
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -41,7 +41,7 @@ SoundPlayer::~SoundPlayer() {
 
 void SoundPlayer::Callback(void* self, Uint8* stream, int bytes) {
   auto& player = *static_cast<SoundPlayer*>(self);
-  const int frames = bytes / static_cast<int>(sizeof(float) * player.spec_.channels);
+  const int frames = bytes / static_cast<int>(sizeof(float) * player.deviceFormat_.channels);
   player.mixer_.Mix(reinterpret_cast<float*>(stream), frames);
 }
 
@@ -89,14 +89,15 @@ SoundMixer::Samples SoundPlayer::Load(engine::World& world, const std::string& p
 }
 
 SoundMixer::Samples SoundPlayer::Decode(const std::string& bytes) const {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec clipFormat;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length))
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &clipFormat, &buffer,
+                      &length))
     return nullptr;
   std::shared_ptr<std::vector<float>> converted;
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec_.channels, spec_.freq);
+  SDL_AudioStream* stream = SDL_NewAudioStream(clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_F32SYS,
+                                               deviceFormat_.channels, deviceFormat_.freq);
   if (stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
       SDL_AudioStreamFlush(stream) == 0) {
     converted = std::make_shared<std::vector<float>>(SDL_AudioStreamAvailable(stream) / sizeof(float));

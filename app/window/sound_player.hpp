@@ -51,7 +51,7 @@ class SoundPlayer {
 
   bool audioStarted_ = false;
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec deviceFormat_{};
   SoundMixer mixer_{2};
   std::vector<Seen> seen_;
   std::vector<engine::ObjectHandle> sounding_;
