@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/nav_house.hpp"
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_agent.hpp"
 #include "engine/nav/nav_mesh_builder.hpp"
@@ -19,47 +20,13 @@ using engine::AppendBox;
 using engine::NavAgent;
 using engine::Vec3;
 
-constexpr int kFloors = 2;
-constexpr int kRoomsPerFloor = 6;
-constexpr float kRoomWidth = 4.0f;
-constexpr float kDepth = 3.0f;
-constexpr float kFloorSpacing = 3.0f;
-constexpr float kSlab = 0.2f;
-constexpr float kWall = 0.2f;
-constexpr float kDoorWidth = 1.2f;
+using namespace nav_bench;
+
 constexpr int kAgents = 100;
 
-// Floors as slabs, walls between rooms and at both ends; each inner wall has a doorway, alternately at the back
-// and the front so that walks along a floor zig-zag.
-engine::NavMeshInput House() {
-  engine::NavMeshInput input;
-  const float width = kRoomWidth * kRoomsPerFloor;
-  const float wall_height = kFloorSpacing - kSlab;
-  for (int floor = 0; floor < kFloors; ++floor) {
-    const float y = kFloorSpacing * static_cast<float>(floor);
-    AppendBox(input.walkable, Vec3(width / 2.0f, y - kSlab / 2.0f, 0.0f), Vec3(width, kSlab, kDepth));
-    const Vec3 wall_centre(0.0f, y + wall_height / 2.0f, 0.0f);
-    for (int i = 0; i <= kRoomsPerFloor; ++i) {
-      const float x = kRoomWidth * static_cast<float>(i);
-      if (i == 0 || i == kRoomsPerFloor) {
-        AppendBox(input.obstacles, wall_centre + Vec3(x, 0.0f, 0.0f), Vec3(kWall, wall_height, kDepth));
-        continue;
-      }
-      const float solid = kDepth - kDoorWidth;
-      const float side = (i % 2) ? 1.0f : -1.0f;
-      AppendBox(input.obstacles, wall_centre + Vec3(x, 0.0f, -side * (kDepth - solid) / 2.0f),
-                Vec3(kWall, wall_height, solid));
-    }
-  }
-  return input;
-}
-
-Vec3 RandomPointIn(int floor, std::mt19937& random) {
+Vec3 RandomPointInAnyRoom(int floor, std::mt19937& random) {
   std::uniform_int_distribution<int> room(0, kRoomsPerFloor - 1);
-  std::uniform_real_distribution<float> along(0.6f, kRoomWidth - 0.6f);
-  std::uniform_real_distribution<float> across(-kDepth / 2.0f + 0.5f, kDepth / 2.0f - 0.5f);
-  return Vec3(kRoomWidth * static_cast<float>(room(random)) + along(random), kFloorSpacing * static_cast<float>(floor),
-              across(random));
+  return RandomPointIn(floor, room(random), random);
 }
 
 void BM_TickHundredAgents(benchmark::State& state) {
@@ -82,7 +49,7 @@ void BM_TickHundredAgents(benchmark::State& state) {
   for (int i = 0; i < kAgents; ++i) {
     const int floor = i % kFloors;
     engine::GameObject& object = world.CreateObject("Agent");
-    object.transform().SetPosition(RandomPointIn(floor, random));
+    object.transform().SetPosition(RandomPointInAnyRoom(floor, random));
     walkers.push_back({&object.AddComponent<NavAgent>(), floor});
   }
 
@@ -91,7 +58,7 @@ void BM_TickHundredAgents(benchmark::State& state) {
     navigation.TickAgents(engine::SteppingWorld::kFrameTime);
     for (const Walker& walker : walkers) {
       if (walker.agent->HasPath()) continue;
-      walker.agent->SetDestination(RandomPointIn(walker.floor, random));
+      walker.agent->SetDestination(RandomPointInAnyRoom(walker.floor, random));
       ++new_paths;
     }
   }

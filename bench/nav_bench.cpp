@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/nav_house.hpp"
 #include "engine/nav/nav_mesh_builder.hpp"
 #include "engine/nav/nav_world.hpp"
 
@@ -19,48 +20,9 @@ namespace {
 using engine::AppendBox;
 using engine::NavMeshInput;
 
-constexpr int kFloors = 2;
-constexpr int kRoomsPerFloor = 6;
-constexpr float kRoomWidth = 4.0f;
-constexpr float kDepth = 3.0f;
-constexpr float kFloorSpacing = 3.0f;
-constexpr float kSlab = 0.2f;
-constexpr float kWall = 0.2f;
-constexpr float kDoorWidth = 1.2f;
+using namespace nav_bench;
+
 constexpr int kQueries = 1000;
-
-// Floors as slabs, walls between rooms and at both ends; each inner wall has a doorway, alternately at the back
-// and the front so that paths along a floor zig-zag.
-NavMeshInput House() {
-  NavMeshInput input;
-  const float width = kRoomWidth * kRoomsPerFloor;
-  const float wall_height = kFloorSpacing - kSlab;
-  for (int floor = 0; floor < kFloors; ++floor) {
-    const float y = kFloorSpacing * static_cast<float>(floor);
-    AppendBox(input.walkable, glm::vec3(width / 2.0f, y - kSlab / 2.0f, 0.0f), glm::vec3(width, kSlab, kDepth));
-    const glm::vec3 wall_centre(0.0f, y + wall_height / 2.0f, 0.0f);
-    for (int i = 0; i <= kRoomsPerFloor; ++i) {
-      const float x = kRoomWidth * static_cast<float>(i);
-      if (i == 0 || i == kRoomsPerFloor) {
-        AppendBox(input.obstacles, wall_centre + glm::vec3(x, 0.0f, 0.0f), glm::vec3(kWall, wall_height, kDepth));
-        continue;
-      }
-      const float solid = kDepth - kDoorWidth;
-      const float side = (i % 2) ? 1.0f : -1.0f;
-      AppendBox(input.obstacles, wall_centre + glm::vec3(x, 0.0f, -side * (kDepth - solid) / 2.0f),
-                glm::vec3(kWall, wall_height, solid));
-    }
-  }
-  return input;
-}
-
-// A random point well inside a room.
-glm::vec3 RandomPointIn(int floor, int room, std::mt19937& random) {
-  std::uniform_real_distribution<float> along(0.6f, kRoomWidth - 0.6f);
-  std::uniform_real_distribution<float> across(-kDepth / 2.0f + 0.5f, kDepth / 2.0f - 0.5f);
-  return glm::vec3(kRoomWidth * static_cast<float>(room) + along(random), kFloorSpacing * static_cast<float>(floor),
-                   across(random));
-}
 
 void BM_BakeTwoFloorHouse(benchmark::State& state) {
   const NavMeshInput input = House();
