@@ -1,11 +1,24 @@
 #include "engine/render/material_format.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace engine::material_format {
 namespace {
 
 using Json = nlohmann::json;
+
+// A JSON number that a float holds as a finite value. JSON itself has no infinity, but a literal such as 1e39 would
+// convert to one, and an infinite channel or property poisons every blend it takes part in.
+bool ReadFloat(const Json& json, float& out) {
+  if (!json.is_number()) return false;
+  const double wide = json.get<double>();
+  if (!std::isfinite(wide) || std::abs(wide) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(wide);
+  return true;
+}
 
 bool ReadColor(const Json& json, Color& color, std::string& error) {
   if (!json.is_array() || (json.size() != 3 && json.size() != 4)) {
@@ -14,11 +27,10 @@ bool ReadColor(const Json& json, Color& color, std::string& error) {
   }
   float channels[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < json.size(); ++i) {
-    if (!json[i].is_number()) {
-      error = "color[" + std::to_string(i) + "]: must be a number";
+    if (!ReadFloat(json[i], channels[i])) {
+      error = "color[" + std::to_string(i) + "]: must be a finite number";
       return false;
     }
-    channels[i] = json[i].get<float>();
   }
   color = {channels[0], channels[1], channels[2], channels[3]};
   return true;
@@ -54,11 +66,12 @@ std::optional<Material> Parse(std::string_view bytes, std::string name, std::str
         return std::nullopt;
       }
       for (const auto& [property, number] : value.items()) {
-        if (!number.is_number()) {
-          error = "floats." + property + ": must be a number";
+        float read = 0;
+        if (!ReadFloat(number, read)) {
+          error = "floats." + property + ": must be a finite number";
           return std::nullopt;
         }
-        material.SetFloat(property, number.get<float>());
+        material.SetFloat(property, read);
       }
     } else {
       error = key + ": unknown member";

@@ -19,7 +19,7 @@ namespace engine::material_format {
 
 // Reads a material from the bytes of its file. A syntax error, an unknown member (a misspelt "colour" would otherwise
 // pass unnoticed) or a value of the wrong type returns nothing, with `error` naming the member
-// ("floats._Alpha: must be a number"). Pure: no I/O, no logging.
+// ("floats._Alpha: must be a finite number"). Pure: no I/O, no logging.
 std::optional<Material> Parse(std::string_view bytes, std::string name, std::string& error);
 
 }  // namespace engine::material_format

@@ -34,10 +34,12 @@ TEST(MaterialFormat, RejectsMistakesNamingTheMember) {
       {"[1, 2]", "document: must be an object"},
       {R"({"colour": [1, 1, 1]})", "colour: unknown member"},
       {R"({"color": [1, 1]})", "color: must be an array of 3 or 4 numbers"},
-      {R"({"color": [1, "red", 1]})", "color[1]: must be a number"},
+      {R"({"color": [1, "red", 1]})", "color[1]: must be a finite number"},
+      {R"({"color": [1, 1, 1e39]})", "color[2]: must be a finite number"},
       {R"({"texture": 3})", "texture: must be a string"},
       {R"({"floats": [1]})", "floats: must be an object"},
-      {R"({"floats": {"_Alpha": "opaque"}})", "floats._Alpha: must be a number"},
+      {R"({"floats": {"_Alpha": "opaque"}})", "floats._Alpha: must be a finite number"},
+      {R"({"floats": {"_Grain": -1e300}})", "floats._Grain: must be a finite number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
