@@ -41,6 +41,12 @@ bool CameraHasArrived() {
   return !camera || std::floor(camera->DistanceToTarget()) <= 0.0f;
 }
 
+// The floor of the room that contains `point`; null outside every room.
+Common::Floor* FloorAt(const engine::Vec3& point) {
+  const Common::Room* room = Common::Room::Find(point);
+  return room ? Common::Floor::Find(*room) : nullptr;
+}
+
 }  // namespace
 
 float Controller::FearPercentage() const {
@@ -72,8 +78,7 @@ void Controller::Awake() {
 }
 
 void Controller::Start() {
-  if (_movement)
-    if (Locomotion::Waypoint* waypoint = _movement->GetRandomWaypoint()) _movement->Move(*waypoint, true);
+  WalkToRandomWaypoint();
   _state = State::Patrolling;
 }
 
@@ -108,8 +113,7 @@ void Controller::CheckSpoiledObject(Common::ISpoilableObject& obj) {
     return;
   }
   const Common::Floor* enemyFloor = Common::Floor::Find(*room);
-  const Common::Room* objectRoom = Common::Room::Find(obj.transform().Position());
-  Common::Floor* objectFloor = objectRoom ? Common::Floor::Find(*objectRoom) : nullptr;
+  Common::Floor* objectFloor = FloorAt(obj.transform().Position());
 
   const SpoiledRef target = &obj;
   // An object in no room of any floor is walked to on this floor, as far as the mesh allows.
@@ -175,8 +179,24 @@ void Controller::OnScaredFinished() {
     return;
   }
   _state = State::Patrolling;
-  if (_movement)
-    if (Locomotion::Waypoint* waypoint = _movement->GetRandomWaypoint()) _movement->Move(*waypoint, true);
+  WalkToRandomWaypoint();
+}
+
+void Controller::WalkToRandomWaypoint() {
+  if (!_movement) return;
+  Locomotion::Waypoint* waypoint = _movement->GetRandomWaypoint();
+  if (!waypoint) return;
+  // The floors share no walkable surface: a waypoint upstairs walked to from downstairs would leave the enemy under
+  // it for good, so the way there is through the floors' entrances, as for a spoiled object.
+  const Common::Floor* enemyFloor = FloorAt(Position());
+  Common::Floor* waypointFloor = FloorAt(waypoint->Position());
+  if (!enemyFloor || !waypointFloor || waypointFloor == enemyFloor) {
+    _movement->Move(*waypoint, true);
+    return;
+  }
+  _movement->Move(*waypointFloor, [self = engine::Ref<Controller>(this), target = engine::Ref(waypoint)] {
+    if (self && target && self->_movement) self->_movement->Move(*target, true);
+  });
 }
 
 Common::ISpoilableObject* Controller::NearestSpoiledObject() const {

@@ -93,6 +93,8 @@ class Controller : public engine::Behaviour, public Common::IPausable {
   void LetSpoiledObjectScare(engine::Ref<Common::ISpoilableObject> obj);
   void GetScared();
   void OnScaredFinished();
+  // Resumes the route at a random waypoint, changing floors first when it lies on another one.
+  void WalkToRandomWaypoint();
   void OnEnteredRoom(Common::Room& room, Controller& enemyController);
   void OnRoomLightOn(Common::Room& room);
   void SetModelLayer(int layer);

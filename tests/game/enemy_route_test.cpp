@@ -130,3 +130,27 @@ TEST_F(EnemyRoute, AWaypointOrderDuringACheckIsRefusedAndThePatrolResumesAfterTh
 }
 
 }  // namespace
+
+// The floors share no walkable surface, so a random waypoint on another floor is reached through both entrances,
+// whether it is drawn on the first frame or after a fright upstairs.
+TEST_F(EnemyRoute, ARandomWaypointOnAnotherFloorIsReachedThroughTheEntrances) {
+  FieldsOf("Enemy", "Enemy.Locomotion.Movement")["_waypoints"] = {"Level/Route/C"};
+  Build();
+  bool atGroundEntrance = false;
+  ASSERT_TRUE(world.StepUntil([&] {
+    atGroundEntrance = atGroundEntrance || EnemyAt({7, 0, 0});
+    return EnemyController().GetState() == State::Idle && EnemyAt(kC);
+  }));
+  EXPECT_TRUE(atGroundEntrance);
+  EXPECT_FALSE(log.Contains("out of reach"));
+}
+
+TEST_F(EnemyRoute, AfterAFrightUpstairsThePatrolGoesBackDownstairs) {
+  Build();
+  StepUntilIdleAt(kA);
+  Spoil("Painting");
+  ASSERT_TRUE(world.StepUntil([&] { return log.Contains("scared animation finishedd"); }, 60 * 60));
+  EXPECT_GT(EnemyPosition().y, 1) << "the fright was upstairs";
+  StepUntilIdleAt(kA);  // the only waypoint to draw from
+  EXPECT_FALSE(log.Contains("out of reach"));
+}
