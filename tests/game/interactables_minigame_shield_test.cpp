@@ -124,7 +124,7 @@ TEST_F(ShieldTest, APointerThatIsNotHeldCutsNothing) {
   BuildShield(ShieldLevel());
   OpenFully();
   // The pointer rests over the wire without being pressed.
-  world.Pointer().SetPointer(false, Pixel(Object("Rig/Shield/Wire 1").transform().Position()));
+  world.Pointer().SetPointer(false, ScreenPointOf(Object("Rig/Shield/Wire 1").transform().Position()));
   world.StepFrames(5);
   EXPECT_FALSE(wire(1).IsCut());
 }
