@@ -31,16 +31,23 @@ void ContactTracker::Step(const std::vector<Collider*>& colliders) {
 
 void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
   proxies_.clear();
+  size_t mostComponents = 0;
   for (Collider* collider : colliders) {
     Shape shape = collider->WorldShape();
     const Bounds bounds = BoundsOf(shape);
     proxies_.push_back(
         Proxy{collider, collider->serial_, shape, bounds, collider->AttachedRigidbody(), collider->IsTrigger()});
+    mostComponents = std::max(mostComponents, collider->gameObject().Components().size());
   }
+  // Room for the receivers of any collider's object, so that the first message to one does not grow the list.
+  receivers_.reserve(mostComponents);
 }
 
 void ContactTracker::FindContacts() {
   current_.clear();
+  // Room for a contact per collider, and as much as the other list has (they swap every step): steady play rarely
+  // has more contacts than colliders, so contacts come and go without growing either list.
+  current_.reserve(std::max(proxies_.size(), previous_.capacity()));
   sweep_.resize(proxies_.size());
   std::iota(sweep_.begin(), sweep_.end(), 0u);
   std::sort(sweep_.begin(), sweep_.end(),
@@ -66,6 +73,8 @@ void ContactTracker::FindContacts() {
 
 void ContactTracker::Compare() {
   events_.clear();
+  // Each contact of either list makes at most one event.
+  events_.reserve(previous_.capacity() + current_.capacity());
   size_t i = 0;
   size_t j = 0;
   while (i < previous_.size() || j < current_.size()) {

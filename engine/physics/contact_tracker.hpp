@@ -15,7 +15,8 @@ class Rigidbody;
 
 // The contact half of PhysicsWorld::Step: finds the pairs in contact, compares them with the previous step's and
 // sends the messages. Internal to the physics module; the rules are documented in physics_world.hpp.
-// Every buffer is kept between steps, so a step in steady state allocates nothing.
+// Every buffer is kept between steps, and the contact lists are sized by the collider count, so a step in steady
+// state allocates nothing.
 class ContactTracker {
  public:
   // `colliders` is read before any message is sent, so callbacks may change the list it comes from.

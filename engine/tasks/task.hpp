@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <utility>
+
+#include "engine/core/inplace_function.hpp"
 
 namespace engine {
 
@@ -26,9 +27,10 @@ struct WaitSeconds {
 // Resumes at the first pass, from the next one on, at which `condition` returns true. The condition is called once
 // per pass while the task waits, never at the yield itself. It must be callable: an empty one, or one that throws,
 // ends the task with an exception entry in the log. The runner keeps a pointer to the function, not a copy: the
-// WaitUntil being yielded (a temporary or a local of the task) lives in the task's frame for the whole wait.
+// WaitUntil being yielded (a temporary or a local of the task) lives in the task's frame for the whole wait. The
+// condition is kept in place (InplaceFunction), so building a wait never allocates.
 struct WaitUntil {
-  std::function<bool()> condition;
+  InplaceFunction<bool()> condition;
 };
 
 class Task;
@@ -72,10 +74,10 @@ class TaskPromise {
   friend class TaskRunner;
 
   Wait wait_ = Wait::kNone;
-  double seconds_ = 0;                                // kSeconds: the duration as yielded
-  double resumeAt_ = 0;                               // kSeconds: the runner's clock at which the wait ends
-  const std::function<bool()>* condition_ = nullptr;  // kCondition
-  std::exception_ptr error_;                          // set when the body let an exception escape
+  double seconds_ = 0;                                  // kSeconds: the duration as yielded
+  double resumeAt_ = 0;                                 // kSeconds: the runner's clock at which the wait ends
+  const InplaceFunction<bool()>* condition_ = nullptr;  // kCondition
+  std::exception_ptr error_;                            // set when the body let an exception escape
 };
 
 // A coroutine the task runner can run: any function returning Task whose body uses `co_yield` with one of the waits

@@ -75,6 +75,11 @@ TaskHandle TaskRunner::Adopt(Task task, const Behaviour* owner) {
   if (freeSlots_.empty()) {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    // Room for every slot to be freed, to hold a routine and to be in the start order, so that ending and starting
+    // tasks later (in a pass above all) never grows these lists.
+    freeSlots_.reserve(slots_.capacity());
+    routines_.reserve(slots_.capacity());
+    order_.reserve(slots_.capacity());
   } else {
     index = freeSlots_.back();
     freeSlots_.pop_back();

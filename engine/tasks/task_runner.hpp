@@ -111,6 +111,5 @@ class TaskRunner {
 // all served from the runner's own arrays, and its lists are only compacted in place. Memory is taken when a task
 // starts and the runner holds more tasks than it ever has (its arrays grow and keep their size), and for the frame
 // itself when the frame pool has no block of that size to recycle (see task_frame_pool.hpp: frames above 1 KiB are
-// never pooled). Building a WaitUntil from a callable that captures more than two pointers allocates inside
-// std::function; that cost is the caller's, each time the wait is built. Handles hold 32-bit generations per slot;
-// a slot reused four billion times would alias an old handle.
+// never pooled). Handles hold 32-bit generations per slot; a slot reused four billion times would alias an old
+// handle.

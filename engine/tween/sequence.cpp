@@ -23,7 +23,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(Callback callback) {
   manager_->AddCallback(handle_, std::move(callback));
   return *this;
 }
@@ -76,7 +76,7 @@ void TweenManager::AddInterval(TweenHandle sequence, float seconds) {
   owner->loopDuration += seconds > 0 ? seconds : 0;
 }
 
-void TweenManager::AddCallback(TweenHandle sequence, std::function<void()> callback) {
+void TweenManager::AddCallback(TweenHandle sequence, Callback callback) {
   TweenRecord* owner = BuildableSequence(sequence);
   if (!owner) return;
   owner->lastStepStart = owner->loopDuration;

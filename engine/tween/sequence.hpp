@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/core/inplace_function.hpp"
 #include "engine/tween/tween_handle.hpp"
 
 namespace engine {
@@ -27,7 +26,7 @@ class Sequence {
   // Adds `seconds` of waiting after everything added so far.
   Sequence& AppendInterval(float seconds);
   // Adds a call at the current end of the timeline; it runs once per repetition when the sequence reaches it.
-  Sequence& AppendCallback(std::function<void()> callback);
+  Sequence& AppendCallback(Callback callback);
 
   TweenHandle Handle() const { return handle_; }
   operator TweenHandle() const { return handle_; }

@@ -28,7 +28,9 @@ void TweenRecord::Recycle() {
   loopDuration = lastStepStart = 0;
   loops = 1;
   loopsDone = 0;
-  onUpdate = onComplete = onKill = nullptr;
+  onUpdate = nullptr;
+  onComplete = nullptr;
+  onKill = nullptr;
 }
 
 TweenManager::TweenManager() : shakeRandom_(kShakeSeed) {}
@@ -108,7 +110,7 @@ TweenHandle TweenManager::Scale(Transform& target, float to, float duration, Twe
   return Scale(target, Vec3(to), duration, std::move(options));
 }
 
-TweenHandle TweenManager::Float(Object& target, std::function<float()> getter, std::function<void(float)> setter,
+TweenHandle TweenManager::Float(Object& target, InplaceFunction<float()> getter, InplaceFunction<void(float)> setter,
                                 float to, float duration, TweenOptions options) {
   const uint32_t index = Create(&target, duration, std::move(options));
   TweenRecord& record = *records_[index];

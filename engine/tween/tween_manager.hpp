@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/inplace_function.hpp"
 #include "engine/core/random.hpp"
 #include "engine/math/math.hpp"
 #include "engine/tween/sequence.hpp"
@@ -32,8 +32,9 @@ struct TweenRecord;
 // next pass: no callback runs and it never touches the target again. Deactivated objects keep being tweened.
 // Several tweens may drive one value; each pass they apply in creation order, so the newest one wins.
 //
-// Cost. Records are pooled: after warm-up a pass allocates nothing. Creating a tween may allocate for its callbacks,
-// its curve and its getter/setter (std::function storage).
+// Cost. Records are pooled: after warm-up a pass allocates nothing. Callbacks, getters and setters are kept in place
+// (InplaceFunction), so creating a tween allocates only for an authored curve, a shake's swings, a sequence's steps
+// beyond the capacity its record had, or a pool that has to grow.
 class TweenManager {
  public:
   TweenManager();
@@ -58,7 +59,7 @@ class TweenManager {
   // A float reached through `getter` and `setter` (UI alpha, a width, a material property, a field), on behalf of
   // `target`: the tween dies silently with it. `getter` runs once, when the tween starts; `setter` on every change.
   // Both must be callable.
-  TweenHandle Float(Object& target, std::function<float()> getter, std::function<void(float)> setter, float to,
+  TweenHandle Float(Object& target, InplaceFunction<float()> getter, InplaceFunction<void(float)> setter, float to,
                     float duration, TweenOptions options = {});
 
   // Shakes the local rotation about its start for `duration` seconds and ends exactly at the start rotation. The
@@ -105,7 +106,7 @@ class TweenManager {
   // --- sequence building (sequence.cpp) ---
   void AddStep(TweenHandle sequence, TweenHandle step, bool join);
   void AddInterval(TweenHandle sequence, float seconds);
-  void AddCallback(TweenHandle sequence, std::function<void()> callback);
+  void AddCallback(TweenHandle sequence, Callback callback);
   TweenRecord* BuildableSequence(TweenHandle sequence);
 
   // --- playback (tween_playback.cpp) ---

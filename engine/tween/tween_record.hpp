@@ -3,10 +3,10 @@
 // Internal to the tween module: the pooled record behind every tween and sequence.
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <vector>
 
+#include "engine/core/inplace_function.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/math.hpp"
 #include "engine/tween/easing.hpp"
@@ -30,7 +30,7 @@ enum class TweenKind : uint8_t {
 struct SequenceStep {
   double start = 0;  // seconds into each repetition
   uint32_t child = kNoRecord;
-  std::function<void()> callback;
+  Callback callback;
   bool done = false;  // reached its end in the current repetition
 };
 
@@ -61,8 +61,8 @@ struct TweenRecord {
   float turnRadians = 0;
   float fromFloat = 0;
   float toFloat = 0;
-  std::function<float()> getter;
-  std::function<void(float)> setter;
+  InplaceFunction<float()> getter;
+  InplaceFunction<void(float)> setter;
   std::vector<Vec3> shakeOffsets;  // rotation vectors in degrees at evenly spaced times, zero at both ends
 
   // --- sequences ---
@@ -72,9 +72,9 @@ struct TweenRecord {
   int loops = 1;             // -1: endless
   int loopsDone = 0;
 
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
-  std::function<void()> onKill;
+  Callback onUpdate;
+  Callback onComplete;
+  Callback onKill;
 
   // Seconds from the record's start to its end within a sequence.
   double Span() const { return kind == TweenKind::Sequence ? loopDuration * loops : double(delay) + duration; }

@@ -8,32 +8,32 @@
 namespace Common {
 namespace {
 
-engine::Task NextFrameRoutine(std::function<void()> method) {
+engine::Task NextFrameRoutine(engine::Callback method) {
   co_yield engine::WaitFrame{};
   if (method) method();
 }
 
-engine::Task AfterSecondsRoutine(double seconds, std::function<void()> method) {
+engine::Task AfterSecondsRoutine(double seconds, engine::Callback method) {
   co_yield engine::WaitSeconds{seconds};
   if (method) method();
 }
 
-engine::Task WhenRoutine(std::function<bool()> condition, std::function<void()> method) {
+engine::Task WhenRoutine(engine::InplaceFunction<bool()> condition, engine::Callback method) {
   while (!condition()) co_yield engine::WaitFrame{};
   if (method) method();
 }
 
 }  // namespace
 
-void Utils::RunNextFrame(std::function<void()> method) {
+void Utils::RunNextFrame(engine::Callback method) {
   world().Tasks().Start(NextFrameRoutine(std::move(method)));
 }
 
-void Utils::RunAfter(float seconds, std::function<void()> method) {
+void Utils::RunAfter(float seconds, engine::Callback method) {
   world().Tasks().Start(AfterSecondsRoutine(std::isnan(seconds) ? 0.0 : seconds, std::move(method)));
 }
 
-void Utils::RunAfter(std::function<bool()> condition, std::function<void()> method) {
+void Utils::RunAfter(engine::InplaceFunction<bool()> condition, engine::Callback method) {
   if (!condition) {
     engine::Log::Error("Utils.RunAfter needs a condition; the call is dropped");
     return;

@@ -41,34 +41,24 @@ void Movement::OnDestroy() {
   world().Tasks().StopAll();
 }
 
-void Movement::Move(const engine::Vec3& position, std::function<void()> callback) {
+void Movement::Move(const engine::Vec3& position, engine::Callback callback) {
   if (!_navAgent) return;
-  _navAgent->SetDestination(position);
-  // Before the wait starts: a callback that runs at once (the enemy is there already) may cross-fade elsewhere.
-  if (_animator) _animator->CrossFade(kWalkState, kWalkTransition);
-  if (!callback) return;
-
-  engine::TaskRunner& tasks = world().Tasks();
-  tasks.Stop(_arrivalWaitHandle);
-  _arrivalWaitHandle = {};
-  const engine::TaskHandle wait = tasks.Start(WaitForArrival(this, std::move(callback)));
-  // A wait that arrived at once has ended inside Start, and its callback may have started the next wait, which is
-  // the one to keep.
-  if (tasks.IsRunning(wait)) _arrivalWaitHandle = wait;
+  WalkTo(position);
+  if (callback) AwaitArrival({.callback = std::move(callback)});
 }
 
 void Movement::Move(Waypoint& waypoint, bool executeArrivalAction) {
-  std::function<void()> arrival;
-  if (executeArrivalAction) {
-    arrival = [controller = _controller, target = engine::Ref<Waypoint>(waypoint)] {
-      IWaypointArrivalAction* action = target ? target->ArrivalAction() : nullptr;
-      if (action && controller) action->Execute(*controller);
-    };
+  if (!executeArrivalAction) {
+    Move(waypoint.Position(), nullptr);
+    return;
   }
-  Move(waypoint.Position(), std::move(arrival));
+  Move(waypoint.Position(), [controller = _controller, target = engine::Ref<Waypoint>(waypoint)] {
+    IWaypointArrivalAction* action = target ? target->ArrivalAction() : nullptr;
+    if (action && controller) action->Execute(*controller);
+  });
 }
 
-void Movement::Move(Common::Floor& floor, std::function<void()> callback) {
+void Movement::Move(Common::Floor& floor, engine::Callback callback) {
   const Common::Room* room = Common::Room::Find(transform().Position());
   if (!room) {
     engine::Log::Exception("NullReferenceException", "Couldn't find room with " + gameObject().Name(), &gameObject());
@@ -82,12 +72,37 @@ void Movement::Move(Common::Floor& floor, std::function<void()> callback) {
         &gameObject());
     return;
   }
-  Move(exit->Position(), [self = engine::Ref<Movement>(this), target = engine::Ref<Common::Floor>(floor),
-                          callback = std::move(callback)] {
-    if (!self || !target) return;
-    self->Teleport(*target);
-    if (callback) callback();
-  });
+  if (!_navAgent) return;
+  WalkTo(exit->Position());
+  AwaitArrival({.changesFloor = true, .floor = floor, .callback = std::move(callback)});
+}
+
+void Movement::WalkTo(const engine::Vec3& position) {
+  _navAgent->SetDestination(position);
+  // Before the wait starts: a callback that runs at once (the enemy is there already) may cross-fade elsewhere.
+  if (_animator) _animator->CrossFade(kWalkState, kWalkTransition);
+}
+
+void Movement::AwaitArrival(Arrival arrival) {
+  _arrival = std::move(arrival);  // the one it replaces never runs
+  if (HasArrived()) {
+    Arrive();
+    return;
+  }
+  // One polling task serves every wait in turn, so that walk after walk (an arrival's callback ordering the next
+  // walk from inside the poll) no task is started or ended.
+  engine::TaskRunner& tasks = world().Tasks();
+  if (!tasks.IsRunning(_arrivalPoll)) _arrivalPoll = tasks.Start(PollArrival(this));
+}
+
+void Movement::Arrive() {
+  Arrival arrival = std::move(*_arrival);
+  _arrival.reset();
+  if (arrival.changesFloor) {
+    if (!arrival.floor) return;
+    Teleport(*arrival.floor);
+  }
+  if (arrival.callback) arrival.callback();
 }
 
 bool Movement::Teleport(Common::Floor& floor) {
@@ -130,7 +145,7 @@ void Movement::Resume() {
   if (_navAgent) _navAgent->SetStopped(false);
 }
 
-void Movement::LookAt(float x, float z, std::function<void()> callback) {
+void Movement::LookAt(float x, float z, engine::Callback callback) {
   engine::Transform& node = transform();
   const engine::Vec3 own = node.Position();
   const engine::Vec3 direction(x - own.x, 0.0f, z - own.z);
@@ -143,9 +158,11 @@ bool Movement::HasArrived() const {
   return _navAgent && glm::distance(transform().Position(), _navAgent->Destination()) <= kArrivalThreshold;
 }
 
-engine::Task Movement::WaitForArrival(engine::Ref<Movement> movement, std::function<void()> callback) {
-  while (movement && !movement->HasArrived()) co_yield engine::WaitFrame{};
-  if (movement) callback();
+engine::Task Movement::PollArrival(engine::Ref<Movement> movement) {
+  do {
+    co_yield engine::WaitFrame{};
+    if (movement && movement->_arrival && movement->HasArrived()) movement->Arrive();
+  } while (movement && movement->_arrival);
 }
 
 }  // namespace Enemy::Locomotion

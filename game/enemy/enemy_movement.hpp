@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/inplace_function.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
@@ -45,14 +46,14 @@ class Movement : public engine::Behaviour {
   // once the enemy is within kArrivalThreshold of the agent's destination: inside this call when it is already
   // there, otherwise at the first task pass that finds it there. It never times out: a point the agent cannot reach
   // never arrives. Without a callback nothing is stopped: a wait still running fires on reaching the new destination.
-  void Move(const engine::Vec3& position, std::function<void()> callback);
+  void Move(const engine::Vec3& position, engine::Callback callback);
   // Walks to `waypoint`; on arrival runs its arrival action with this enemy's controller when `executeArrivalAction`
   // (a waypoint without one just ends the walk). Without it no wait is started (see above).
   void Move(Waypoint& waypoint, bool executeArrivalAction);
   // Takes the enemy to `floor`: it walks to the entrance of the floor it stands on, is placed at `floor`'s entrance
   // turned as that entrance is, and then `callback` (may be empty) runs. When the enemy is in no room, or its room on
   // no floor with an entrance, an error is logged and nothing moves.
-  void Move(Common::Floor& floor, std::function<void()> callback);
+  void Move(Common::Floor& floor, engine::Callback callback);
 
   // Places the enemy at once, without a path (the agent's path is dropped). Each returns whether the point was on
   // the navigation mesh; when it was not, the enemy stays where it is.
@@ -77,7 +78,7 @@ class Movement : public engine::Behaviour {
   // Turns the enemy about the vertical axis to face the world point (x, its own height, z), over 0.5 s the short
   // way with the tweens' default ease, then runs `callback` (may be empty). The turn is not tracked and cannot be
   // cancelled here. A point straight above or below keeps the facing (the turn still takes its time).
-  void LookAt(float x, float z, std::function<void()> callback);
+  void LookAt(float x, float z, engine::Callback callback);
 
   // Level-file field: "_waypoints" (list of waypoints, at least one), the ones GetRandomWaypoint draws from.
   template <class B>
@@ -93,15 +94,31 @@ class Movement : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  // Polls once now and then once per pass until the enemy is within kArrivalThreshold of the agent's destination,
-  // then runs `callback`. Ends without it when the movement is gone.
-  static engine::Task WaitForArrival(engine::Ref<Movement> movement, std::function<void()> callback);
+  // What runs once a walk has arrived.
+  struct Arrival {
+    // A change of floor places the enemy at `floor`'s entrance first, and drops the callback when the floor is gone.
+    bool changesFloor = false;
+    engine::Ref<Common::Floor> floor;
+    engine::Callback callback;  // may be empty for a change of floor
+  };
+
+  // Sets the agent's destination (there must be an agent) and cross-fades into the walk.
+  void WalkTo(const engine::Vec3& position);
+  // Makes `arrival` the pending one, in place of any other: it runs inside this call when the enemy is there
+  // already, otherwise at the first task pass that finds it there.
+  void AwaitArrival(Arrival arrival);
+  // Runs the pending arrival, which is no longer pending when its callback runs.
+  void Arrive();
+  // Once per pass while an arrival is pending: runs it when the enemy is there. Ends when none is pending or the
+  // movement is gone.
+  static engine::Task PollArrival(engine::Ref<Movement> movement);
   bool HasArrived() const;
 
   engine::Ref<engine::NavAgent> _navAgent;
   std::vector<engine::Ref<Waypoint>> _waypoints;
   engine::Ref<engine::Animator> _animator;
-  engine::TaskHandle _arrivalWaitHandle;
+  std::optional<Arrival> _arrival;
+  engine::TaskHandle _arrivalPoll;
   engine::Ref<Enemy::Controller> _controller;
 
   // Ids of the walking animation's parameters.

@@ -25,7 +25,7 @@ void Movement::Awake() {
   }
 }
 
-void Movement::Move(const engine::Vec3& position, std::function<void()> callback) {
+void Movement::Move(const engine::Vec3& position, engine::Callback callback) {
   _moveTween.Kill();
   const float distance = glm::distance(transform().Position(), position);
   const float duration = _movementSpeed > 0 ? distance / _movementSpeed : 0.0f;
@@ -34,7 +34,7 @@ void Movement::Move(const engine::Vec3& position, std::function<void()> callback
   if (_animator) _animator->Play("Fly");
 }
 
-void Movement::LookAt(const engine::Vec3& position, std::function<void()> callback) {
+void Movement::LookAt(const engine::Vec3& position, engine::Callback callback) {
   _rotateTween.Kill();
   const engine::Vec3 direction = position - transform().Position();
   const engine::Quat facing = glm::dot(direction, direction) > 0
@@ -43,7 +43,7 @@ void Movement::LookAt(const engine::Vec3& position, std::function<void()> callba
   _rotateTween = world().Tweens().Rotate(transform(), facing, _LookAtDuration, {.onComplete = std::move(callback)});
 }
 
-void Movement::Rotate(const engine::Vec3& rotation, float duration, std::function<void()> callback) {
+void Movement::Rotate(const engine::Vec3& rotation, float duration, engine::Callback callback) {
   _rotateTween.Kill();
   _rotateTween = world().Tweens().LocalRotate(transform(), rotation, duration,
                                               {.easing = _movementEase, .onComplete = std::move(callback)});

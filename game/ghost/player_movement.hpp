@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/anim/animator.hpp"
+#include "engine/core/inplace_function.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
@@ -22,13 +21,13 @@ class Movement : public engine::Behaviour {
   // `_movementEase`, and plays the animation state "Fly" at once (also when a flight was already running). The
   // duration is the distance from where the ghost is now, so a replacing flight keeps the speed. A flight to the
   // point where the ghost already is completes at the next tween pass. `callback` (may be empty) runs on arrival.
-  void Move(const engine::Vec3& position, std::function<void()> callback = {});
+  void Move(const engine::Vec3& position, engine::Callback callback = {});
   // Turns, over `_LookAtDuration` seconds with the tweens' default ease, to face the world point `position` with
   // world up as up. A point at the ghost's own position keeps the orientation it has. Takes the orientation slot.
-  void LookAt(const engine::Vec3& position, std::function<void()> callback = {});
+  void LookAt(const engine::Vec3& position, engine::Callback callback = {});
   // Turns the node's local rotation to the Euler angles `rotation` (degrees) over `duration` seconds, the shortest
   // way, shaped by `_movementEase`. Takes the orientation slot.
-  void Rotate(const engine::Vec3& rotation, float duration, std::function<void()> callback = {});
+  void Rotate(const engine::Vec3& rotation, float duration, engine::Callback callback = {});
   // Stops the flight and the turn where they are; neither callback runs.
   void KillAllTweens();
   // Whether the nearest thing within `distance` world units straight below the ghost (along its own down axis,

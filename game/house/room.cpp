@@ -8,6 +8,13 @@
 #include "game/enemy/enemy_controller.hpp"
 
 namespace Common {
+namespace {
+
+// Room in a log line beyond the room's own name: the fixed words (about 30 characters) and the name of the enemy's
+// object, so that the first entry into a room does not grow its line.
+constexpr size_t kLogLineRoom = 96;
+
+}  // namespace
 
 const std::vector<engine::Ref<Room>>& Room::Rooms() {
   if (_rooms.empty()) {
@@ -39,6 +46,7 @@ void Room::Awake() {
   SetRooms(std::move(rooms));
 
   if (engine::GameObject* player = world().FindWithTag(GameNames::kPlayerTag)) _playerTransform = player->transform();
+  _logLine.reserve(gameObject().Name().size() + kLogLineRoom);
 
   if (_roomCollisionEvents) {
     _roomCollisionEvents->TriggerEntered.Subscribe(this, &Room::RoomCollisionEvents_OnTriggerEntered);

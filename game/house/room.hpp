@@ -101,7 +101,7 @@ class Room : public engine::Behaviour {
   void RoomCollisionEvents_OnTriggerExit(engine::Collider& other);
   void EntrancesCollisionEvents_OnTriggerEntered(engine::Collider& other);
   // `parts` joined in _logLine, which keeps its capacity: rooms are entered all through a level, and their log lines
-  // are then composed without allocating. Valid until the next call.
+  // are then composed without allocating (Awake makes the room). Valid until the next call.
   const std::string& LogLine(std::initializer_list<std::string_view> parts);
 
   engine::Ref<engine::Lamp> _directionalLight;

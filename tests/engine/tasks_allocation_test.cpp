@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <array>
 
 #include "engine/tasks/task_frame_pool.hpp"
 #include "engine/tasks/task_runner.hpp"
@@ -66,6 +66,46 @@ TEST(TaskAllocation, RestartingTasksReusesTheirFrames) {
   for (int round = 0; round < 100; ++round) cycle();
   EXPECT_EQ(allocations.Count(), 0);
   EXPECT_EQ(ends, 101 * kTasks);
+}
+
+// The runner's lists have room for every task it holds: more tasks ending in one pass than ever before do not grow
+// them.
+TEST(TaskAllocation, ManyTasksEndingInOnePassDoNotAllocate) {
+  TaskRunner runner;
+  int ends = 0;
+  for (int i = 0; i < 100; ++i) runner.Start(OneFrameThenEnd(&ends));
+
+  const AllocationCount allocations;
+  runner.Tick(kFrame);
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(ends, 100);
+  EXPECT_EQ(runner.RunningCount(), 0u);
+}
+
+// A condition that captures more than a std::function keeps in place, built anew at every yield.
+Task WaitForAnyFlag(std::array<const bool*, 4> flags, int* resumes) {
+  for (;;) {
+    co_yield WaitUntil{[flags] { return *flags[0] || *flags[1] || *flags[2] || *flags[3]; }};
+    ++*resumes;
+  }
+}
+
+TEST(TaskAllocation, ConditionsWithLargeCapturesDoNotAllocate) {
+  TaskRunner runner;
+  bool flags[4] = {};
+  int resumes = 0;
+  runner.Start(WaitForAnyFlag({&flags[0], &flags[1], &flags[2], &flags[3]}, &resumes));
+  double clock = 0;
+  runner.Tick(clock += kFrame);
+
+  const AllocationCount allocations;
+  for (int frame = 0; frame < 100; ++frame) {
+    for (bool& flag : flags) flag = false;
+    flags[frame % 4] = frame % 2 == 0;  // each flag in turn, every other frame
+    runner.Tick(clock += kFrame);
+  }
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(resumes, 50);
 }
 
 TEST(TaskAllocation, StartingAndStoppingBetweenPassesDoesNotAllocate) {
