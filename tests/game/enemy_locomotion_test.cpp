@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "game/enemy/waypoint.hpp"
 #include "game/house/floor.hpp"
 #include "tests/game/enemy_test_level.hpp"
+#include "tests/support/allocation_counter.hpp"
 
 namespace {
 
@@ -241,6 +244,30 @@ TEST_F(EnemyLocomotion, RandomWaypointsAreDrawnFromTheLevelsListOnly) {
   for (int i = 0; i < 300; ++i) ++draws[EnemyMovement().GetRandomWaypoint()];
   ASSERT_EQ(draws.size(), 3u);
   for (const char* name : {"Route/A", "Route/C", "Route/D"}) EXPECT_GT(draws[&Get<Waypoint>(name)], 60) << name;
+}
+
+// A patrol: each arrival's callback orders the next walk, from inside the wait that arrived. Once every kind of step
+// has been taken, walk after walk costs no allocation.
+TEST_F(EnemyLocomotion, WalksOrderedFromArrivalCallbacksDoNotAllocate) {
+  Build();
+  const std::array<Vec3, 2> ends{Vec3(2, 0, 0), Vec3(6, 0, 0)};
+  int arrivals = 0;
+  // Each callback holds a reference to the enemy, as the game's do: more than a std::function keeps in place.
+  const engine::Ref<engine::GameObject> enemy = Object("Enemy");
+  std::function<void()> walkOn = [&] {
+    ++arrivals;
+    EnemyMovement().Move(ends[static_cast<size_t>(arrivals % 2)], [enemy, &walkOn] {
+      if (enemy) walkOn();
+    });
+  };
+  EnemyMovement().Move(ends[0], [enemy, &walkOn] {
+    if (enemy) walkOn();
+  });
+  ASSERT_TRUE(world.StepUntil([&] { return arrivals >= 3; }));
+
+  const testing_support::AllocationCount allocations;
+  ASSERT_TRUE(world.StepUntil([&] { return arrivals >= 9; }));
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 TEST_F(EnemyLocomotion, DestroyingTheEnemyStopsEveryPendingTaskOfTheGame) {
