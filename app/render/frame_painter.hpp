@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_render.h>
 
+#include "app/render/rect_filler.hpp"
 #include "app/render/scene_painter.hpp"
 #include "app/render/ui_painter.hpp"
 #include "engine/math/math.hpp"
@@ -31,6 +32,7 @@ class FramePainter {
 
  private:
   SDL_Renderer* renderer_;
+  RectFiller rects_;
   ScenePainter scene_;
   UiPainter ui_;
 };

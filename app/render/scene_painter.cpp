@@ -25,7 +25,7 @@ using engine::Vec4;
 constexpr float kTileSize = 1.0f;
 constexpr int kMaxTiles = 12;
 // Opaque polygons grow by this many output pixels so that neighbouring tiles overlap (see AddPolygon).
-constexpr float kSeamPixels = 0.8f;
+constexpr float kSeamPixels = 0.6f;
 // Highlighted objects: brightness swings between 1 and 1 + kPulseDepth, kPulseHz times a second, over a glow that
 // keeps them visible in a dark room.
 constexpr float kPulseDepth = 0.45f;
@@ -46,6 +46,13 @@ Uint8 ToByte(float v) {
 
 bool InMask(engine::LayerMask mask, int layer) {
   return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
+
+// Whether `t` is a descendant of `camera`, so that it moves with the view.
+bool MovesWith(const engine::Transform& t, const engine::Transform& camera) {
+  for (const engine::Transform* p = t.Parent(); p; p = p->Parent())
+    if (p == &camera) return true;
+  return false;
 }
 
 // What a renderer without a material shows: plain white.
@@ -72,6 +79,7 @@ struct ScenePainter::Projection {
   Letterbox box;
   Vec2 outputMax;  // the picture's bottom-right corner in output pixels
   engine::LayerMask mask;
+  const engine::Transform& camera;
 
   // Output pixel and depth of a world point; depth at or below the near plane means it is not drawable.
   Vec3 Project(const Vec3& p) const {
@@ -94,9 +102,10 @@ struct ScenePainter::Surface {
   engine::Mat4 model;
   glm::mat3 normalMatrix;
   bool twoSided;
+  bool withCamera;
 };
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer), batch_(renderer) {}
 
 void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, const Letterbox& box, Vec2 shift) {
   lighting_.Gather(world);
@@ -112,7 +121,8 @@ void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, cons
                               shift,
                               box,
                               box.ToOutput(world.ScreenSize()),
-                              camera.CullingMask()};
+                              camera.CullingMask(),
+                              camera.transform()};
 
   const double now = world.Time().UnscaledTime();
   const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kPulseHz * now));
@@ -147,12 +157,22 @@ void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, cons
                           highlighted ? 1 + kPulseDepth * pulse : 1.0f,
                           model,
                           glm::transpose(glm::inverse(linear)),
-                          mesh.twoSided};
+                          mesh.twoSided,
+                          MovesWith(r->transform(), projection.camera)};
     for (const MeshFace& face : mesh.faces) AddFace(mesh, face, surface, projection);
   }
-  DrawFaces();
+  // Back to front, the world's faces before those that move with the camera; see the header.
+  std::sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) {
+    if (a.withCamera != b.withCamera) return b.withCamera;
+    return a.depth != b.depth ? a.depth > b.depth : a.first < b.first;
+  });
+  const auto cameraFaces =
+      std::partition_point(faces_.cbegin(), faces_.cend(), [](const Face& f) { return !f.withCamera; });
+  DrawFaces(faces_.cbegin(), cameraFaces);
   DrawLampLight(projection);
-  DrawParticles(world, projection);
+  DrawParticles(world, projection, false);
+  DrawFaces(cameraFaces, faces_.cend());
+  DrawParticles(world, projection, true);
 }
 
 void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface,
@@ -213,51 +233,36 @@ bool ScenePainter::AddPolygon(const Vec3* points, int count, const Vec3& normal,
   const SDL_Color color{ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), ToByte(surface.alpha)};
   const Vec3 offset = centre - projection.eye;
   faces_.push_back({glm::dot(offset, offset), static_cast<uint32_t>(vertices_.size()), static_cast<uint8_t>(count),
-                    surface.alpha < 1});
+                    surface.alpha < 1, surface.withCamera});
   // Opaque polygons grow by a fraction of a pixel: neighbouring tiles then overlap instead of leaving the hairline
-  // cracks the rasteriser's edge rule would open between them.
+  // cracks the rasteriser's edge rule would open between them. Each corner moves out along each axis, which keeps
+  // level edges level for SolidPolygonBatch.
   Vec2 middle(0);
   for (int i = 0; i < count; ++i) middle += Vec2(projected[i]);
   middle /= static_cast<float>(count);
   const float grow = surface.alpha < 1 ? 0.0f : kSeamPixels;
+  const auto outwards = [grow](float from, float to) {
+    return to > from + 1e-3f ? grow : to < from - 1e-3f ? -grow : 0;
+  };
   for (int i = 0; i < count; ++i) {
-    Vec2 p(projected[i]);
-    const Vec2 out = p - middle;
-    const float distance = glm::length(out);
-    if (distance > 1e-3f) p += out * (grow / distance);
-    vertices_.push_back({{p.x, p.y}, color, {0, 0}});
+    const Vec2 p(projected[i]);
+    vertices_.push_back({{p.x + outwards(middle.x, p.x), p.y + outwards(middle.y, p.y)}, color, {0, 0}});
   }
   return true;
 }
 
-void ScenePainter::DrawFaces() {
-  std::sort(faces_.begin(), faces_.end(),
-            [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.first < b.first; });
-  // In sorted order: runs of triangles with the same blending, one geometry call each.
-  batch_.clear();
-  const auto flush = [&] {
-    if (batch_.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
-    batch_.clear();
-  };
-  bool first = true, translucent = false;
-  for (const Face& f : faces_) {
-    if (first || f.translucent != translucent) {
-      flush();
-      translucent = f.translucent;
-      first = false;
+void ScenePainter::DrawFaces(std::vector<Face>::const_iterator first, std::vector<Face>::const_iterator last) {
+  // Runs of faces with the same blending, each run one blend mode.
+  bool translucent = false;
+  for (auto f = first; f != last; ++f) {
+    if (f == first || f->translucent != translucent) {
+      batch_.Flush();
+      translucent = f->translucent;
       SDL_SetRenderDrawBlendMode(renderer_, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
-    const SDL_Vertex* v = &vertices_[f.first];
-    if (f.count == 4) {
-      // Split along the 1-3 diagonal: split along 0-2, SDL takes an upright rectangle for a rectangle fill of its own,
-      // which the software renderer does far more slowly than the two triangles.
-      batch_.insert(batch_.end(), {v[0], v[1], v[3], v[1], v[2], v[3]});
-    } else {
-      batch_.insert(batch_.end(), {v[0], v[1], v[2]});
-    }
+    batch_.Add(&vertices_[f->first], f->count, !f->translucent);
   }
-  flush();
+  batch_.Flush();
 }
 
 void ScenePainter::DrawLampLight(const Projection& projection) {
@@ -312,10 +317,11 @@ void ScenePainter::DrawLampLight(const Projection& projection) {
   }
 }
 
-void ScenePainter::DrawParticles(engine::World& world, const Projection& projection) {
+void ScenePainter::DrawParticles(engine::World& world, const Projection& projection, bool withCamera) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const engine::ParticleEffect* effect : world.Render().ParticleEffects()) {
     if (!InMask(projection.mask, effect->gameObject().Layer())) continue;
+    if (MovesWith(effect->transform(), projection.camera) != withCamera) continue;
     const engine::ParticleSettings& settings = effect->Settings();
     const engine::Color c = settings.color;
     for (const engine::Particle& particle : effect->Particles()) {

@@ -7,6 +7,7 @@
 
 #include "app/render/letterbox.hpp"
 #include "app/render/scene_lighting.hpp"
+#include "app/render/solid_polygon_batch.hpp"
 #include "engine/math/math.hpp"
 
 namespace engine {
@@ -26,9 +27,12 @@ struct MeshFace;
 // with a glowing bulb, in additive blending), then the particles. A renderer whose material name contains "Highlight"
 // pulses in brightness (about 1.5 times a second, on unscaled time, so a still picture is the same for the same frame).
 //
-// Faces are filled with SDL_RenderGeometry in painter's order: every front face (large flat ones split into
-// tiles about a world unit wide) sorted back to front by its distance from the camera, each in one colour, lit at
-// its centre. A face that reaches behind the camera's near plane is left out. Opaque faces are drawn without
+// Renderers and particle effects below the camera's object in the hierarchy move with the view, as the mini-game
+// panels do: they are the screen's own and are drawn after everything else, lamp light included, in the same way.
+//
+// Faces are filled in painter's order: every front face (large flat ones split into tiles about a world unit wide)
+// sorted back to front by its distance from the camera, each in one colour, lit at its centre, through a
+// SolidPolygonBatch. A face that reaches behind the camera's near plane is left out. Opaque faces are drawn without
 // blending, which the software renderer fills much faster.
 //
 // Keeps its buffers from frame to frame: a steady scene allocates nothing.
@@ -47,6 +51,7 @@ class ScenePainter {
     uint32_t first;
     uint8_t count;
     bool translucent;
+    bool withCamera;
   };
   struct Surface;
   struct Projection;
@@ -56,15 +61,16 @@ class ScenePainter {
   // wholly off the picture.
   bool AddPolygon(const engine::Vec3* points, int count, const engine::Vec3& normal, const Surface& surface,
                   const Projection& projection);
-  void DrawFaces();
+  void DrawFaces(std::vector<Face>::const_iterator first, std::vector<Face>::const_iterator last);
   void DrawLampLight(const Projection& projection);
-  void DrawParticles(engine::World& world, const Projection& projection);
+  // The particles of the effects that move with the camera, or of the others.
+  void DrawParticles(engine::World& world, const Projection& projection, bool withCamera);
 
   SDL_Renderer* renderer_;
   SceneLighting lighting_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<Face> faces_;
-  std::vector<SDL_Vertex> batch_;  // the triangles of one geometry call
+  SolidPolygonBatch batch_;
 };
 
 }  // namespace app

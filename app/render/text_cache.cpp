@@ -72,13 +72,16 @@ TextCache::~TextCache() {
   if (ttfStarted_) TTF_Quit();
 }
 
-const TextCache::Entry& TextCache::Get(std::string_view text, int lineHeight, engine::TextAlign align) {
+const TextCache::Entry& TextCache::Get(std::string_view text, int lineHeight, engine::TextAlign align,
+                                       SDL_Color color) {
   static const Entry none;
   if (!font_ || text.empty() || lineHeight < 1) return none;
-  const KeyView view{lineHeight, static_cast<int>(align), text};
+  const uint32_t rgb = static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b;
+  const KeyView view{lineHeight, static_cast<int>(align), rgb, text};
   auto it = entries_.find(view);
   if (it == entries_.end())
-    it = entries_.emplace(Key{lineHeight, view.align, std::string(text)}, Render(text, lineHeight, align)).first;
+    it = entries_.emplace(Key{lineHeight, view.align, rgb, std::string(text)}, Render(text, lineHeight, align, color))
+             .first;
   it->second.lastUsed = picture_;
   return it->second;
 }
@@ -92,17 +95,17 @@ void TextCache::EndPicture() {
   ++picture_;
 }
 
-TextCache::Entry TextCache::Render(std::string_view text, int lineHeight, engine::TextAlign align) {
+TextCache::Entry TextCache::Render(std::string_view text, int lineHeight, engine::TextAlign align, SDL_Color color) {
   const int points = std::max(1, static_cast<int>(std::lround(lineHeight / lineHeightPerPoint_)));
   TTF_SetFontSize(font_, points);
   scratch_.assign(text);
-  const SDL_Color white{255, 255, 255, 255};
+  color.a = 255;
   SDL_Surface* surface = nullptr;
   if (text.find('\n') == std::string_view::npos) {
-    surface = TTF_RenderUTF8_Blended(font_, scratch_.c_str(), white);
+    surface = TTF_RenderUTF8_Blended(font_, scratch_.c_str(), color);
   } else {
     TTF_SetFontWrappedAlign(font_, WrappedAlign(align));
-    surface = TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), white, 0);  // 0: break at newlines only
+    surface = TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), color, 0);  // 0: break at newlines only
   }
   Entry entry;
   if (!surface) return entry;

@@ -19,9 +19,10 @@ namespace app {
 // system (Debian's fonts-dejavu-core). Empty with `error` set, saying what was looked for, when there is none.
 std::filesystem::path FindUiFont(const std::filesystem::path& assetRoot, std::string& error);
 
-// UI texts as textures of one renderer: one per distinct string, line height and alignment, drawn white by
-// SDL2_ttf once and tinted by the caller when copied. A text that has not been asked for during kIdlePictures
-// pictures is dropped, so a counter that changes every frame does not grow the cache.
+// UI texts as textures of one renderer: one per distinct string, line height, alignment and colour, drawn by SDL2_ttf
+// once. The colour is drawn into the texture rather than tinted at each copy: the software renderer blends an untinted
+// texture several times faster. A text that has not been asked for during kIdlePictures pictures is dropped, so a
+// counter (or a colour) that changes every frame does not grow the cache.
 class TextCache {
  public:
   static constexpr uint64_t kIdlePictures = 120;
@@ -39,9 +40,10 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  // The text at a line height of `lineHeight` output pixels: lines split at '\n', each aligned within the widest.
-  // Null texture for an empty string, a height under 1 pixel, or without a font. Valid until the next EndPicture.
-  const Entry& Get(std::string_view text, int lineHeight, engine::TextAlign align);
+  // The text at a line height of `lineHeight` output pixels in `color` (its alpha is ignored; the caller sets the
+  // texture's alpha modulation): lines split at '\n', each aligned within the widest. Null texture for an empty
+  // string, a height under 1 pixel, or without a font. Valid until the next EndPicture.
+  const Entry& Get(std::string_view text, int lineHeight, engine::TextAlign align, SDL_Color color);
   // Ends a picture: drops the entries that have been idle too long.
   void EndPicture();
 
@@ -51,28 +53,25 @@ class TextCache {
   struct Key {
     int lineHeight;
     int align;
+    uint32_t rgb;
     std::string text;
   };
   struct KeyView {
     int lineHeight;
     int align;
+    uint32_t rgb;
     std::string_view text;
   };
   struct KeyLess {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::tie(a.lineHeight, a.align, a.text) < std::tie(b.lineHeight, b.align, b.text);
-    }
-    bool operator()(const Key& a, const KeyView& b) const {
-      return std::tuple(a.lineHeight, a.align, std::string_view(a.text)) < std::tie(b.lineHeight, b.align, b.text);
-    }
-    bool operator()(const KeyView& a, const Key& b) const {
-      return std::tie(a.lineHeight, a.align, a.text) < std::tuple(b.lineHeight, b.align, std::string_view(b.text));
+      return std::tuple(a.lineHeight, a.align, a.rgb, std::string_view(a.text)) <
+             std::tuple(b.lineHeight, b.align, b.rgb, std::string_view(b.text));
     }
   };
 
-  Entry Render(std::string_view text, int lineHeight, engine::TextAlign align);
+  Entry Render(std::string_view text, int lineHeight, engine::TextAlign align, SDL_Color color);
 
   SDL_Renderer* renderer_;
   TTF_Font* font_ = nullptr;

@@ -21,7 +21,7 @@ Uint8 ToByte(float v) {
 }  // namespace
 
 UiPainter::UiPainter(SDL_Renderer* renderer, const std::filesystem::path& assetRoot)
-    : renderer_(renderer), texts_(renderer, assetRoot) {}
+    : renderer_(renderer), texts_(renderer, assetRoot), rects_(renderer) {}
 
 UiPainter::~UiPainter() {
   for (auto& [name, texture] : sprites_)
@@ -29,7 +29,6 @@ UiPainter::~UiPainter() {
 }
 
 void UiPainter::Draw(engine::World& world, const Letterbox& box) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const engine::UiCanvasDrawList& canvas : world.Ui().DrawLists())
     for (const engine::UiDrawItem& item : canvas.items) {
       if (item.alpha <= 0) continue;
@@ -49,8 +48,11 @@ void UiPainter::DrawImage(engine::World& world, const engine::UiDrawItem& item, 
   const engine::Color c = image.GetColor();
   SDL_Texture* sprite = image.Sprite().empty() ? nullptr : SpriteTexture(world, image.Sprite());
   if (!sprite) {
-    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(item.alpha));
-    SDL_RenderFillRectF(renderer_, &rect);
+    // An opaque fill needs no blending, which the software renderer does per pixel even at full alpha.
+    const Uint8 alpha = ToByte(item.alpha);
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), alpha);
+    rects_.Fill(CoveredPixels(rect));
     return;
   }
   int w = 0, h = 0;
@@ -64,7 +66,9 @@ void UiPainter::DrawImage(engine::World& world, const engine::UiDrawItem& item, 
 void UiPainter::DrawText(const engine::UiDrawItem& item, const Letterbox& box) {
   const engine::Text& text = *item.text;
   const int lineHeight = static_cast<int>(std::lround(text.FontSize() * item.pixelScale.y * box.scale));
-  const TextCache::Entry& entry = texts_.Get(text.GetText(), lineHeight, text.Align());
+  const engine::Color c = text.GetColor();
+  const TextCache::Entry& entry =
+      texts_.Get(text.GetText(), lineHeight, text.Align(), {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255});
   if (!entry.texture) return;
 
   const engine::Vec2 min = box.ToOutput(item.screenRect.min);
@@ -92,8 +96,6 @@ void UiPainter::DrawText(const engine::UiDrawItem& item, const Letterbox& box) {
   }
   // Whole pixels keep the glyphs as crisp as SDL2_ttf drew them.
   const SDL_Rect rect{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry.width, entry.height};
-  const engine::Color c = text.GetColor();
-  SDL_SetTextureColorMod(entry.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
   SDL_SetTextureAlphaMod(entry.texture, ToByte(item.alpha));
   SDL_RenderCopy(renderer_, entry.texture, nullptr, &rect);
 }

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_render.h>
 
 #include "app/render/letterbox.hpp"
+#include "app/render/rect_filler.hpp"
 #include "app/render/text_cache.hpp"
 
 namespace engine {
@@ -22,8 +23,8 @@ namespace app {
 //   image  its rect (the left FillAmount() of it) filled with its colour; when its sprite names a picture
 //          sprites/<name>.png in the asset folder, that picture tinted by the colour instead. Sprites with no
 //          picture, the usual case, are plain colours.
-//   text   its string in the UI font at its line height (Text::FontSize() times the element's pixel scale), tinted
-//          by its colour and placed in its rect by its alignment; a longer text runs over the rect's edges.
+//   text   its string in the UI font at its line height (Text::FontSize() times the element's pixel scale), in its
+//          colour, placed in its rect by its alignment; a longer text runs over the rect's edges.
 // Textures are kept per renderer: text textures in a TextCache, sprite pictures for the painter's life.
 class UiPainter {
  public:
@@ -42,6 +43,7 @@ class UiPainter {
 
   SDL_Renderer* renderer_;
   TextCache texts_;
+  RectFiller rects_;
   std::map<std::string, SDL_Texture*, std::less<>> sprites_;
 };
 
