@@ -1,8 +1,9 @@
 // One rendered frame of the game in play at 720 x 1280: the catalogue's largest level, five seconds after tap to play,
-// drawn by the software renderer into a plain 32-bit surface, with no display. The figure is app::DrawFrame and the
-// flush that makes the renderer carry it out, on an ARGB8888 surface (the layout the game's screenshots and window
-// use); the same on an RGBA8888 surface, and one frame of a painter kept from frame to frame (as the window keeps
-// its painter, its text and sprite textures made once), are beside it. Each runs 9 repetitions and reports their
+// drawn by the software renderer into a plain 32-bit surface, with no display. The figure is a frame as the game draws
+// it: one FramePainter kept from frame to frame (as the window keeps its painter, its text and sprite textures made
+// once) and the flush that makes the renderer carry it out, on an ARGB8888 surface (the layout the game's screenshots
+// and window use). Beside it: the same on an RGBA8888 surface, and a cold frame, app::DrawFrame with a fresh painter
+// (the font opened and every text drawn anew), as a single screenshot is. Each runs 9 repetitions and reports their
 // median. Goal: <= 4 ms.
 
 #include <SDL2/SDL.h>
@@ -65,10 +66,14 @@ class SurfaceRenderer {
   SDL_Renderer* renderer_;
 };
 
-// Every DrawFrame of the ARGB8888 benchmark, milliseconds, for the closing line.
-std::vector<double> g_drawFrameTimes;
+// Milliseconds of every frame of the ARGB8888 benchmarks, for the closing line.
+std::vector<double> g_keptPainterTimes;
+std::vector<double> g_coldFrameTimes;
 
-void DrawFrameInto(benchmark::State& state, Uint32 format, std::vector<double>* times) {
+// Frames of the level in play into a fresh surface of `format`, each drawn by the function `start(world, renderer)`
+// returns and flushed; their times go to `times` when it is given.
+template <class Start>
+void Frames(benchmark::State& state, Uint32 format, std::vector<double>* times, Start start) {
   std::string error;
   engine::World* world = LevelInPlay(error);
   SurfaceRenderer renderer(format);
@@ -77,41 +82,47 @@ void DrawFrameInto(benchmark::State& state, Uint32 format, std::vector<double>* 
     return;
   }
   world->SetScreenSize({kWidth, kHeight});
+  auto draw = start(*world, renderer.Get());
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    app::DrawFrame(*world, renderer.Get());
+    const auto begin = std::chrono::steady_clock::now();
+    draw(*world);
     SDL_RenderFlush(renderer.Get());
     if (times)
-      times->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      times->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   }
 }
 
-void BM_DrawFrameArgb8888(benchmark::State& state) {
-  DrawFrameInto(state, SDL_PIXELFORMAT_ARGB8888, &g_drawFrameTimes);
+// One painter for every frame, as the window has.
+auto KeptPainter(engine::World& world, SDL_Renderer* renderer) {
+  return [painter = std::make_unique<app::FramePainter>(renderer, world.Assets().Root())](engine::World& w) {
+    painter->Draw(w);
+  };
 }
-BENCHMARK(BM_DrawFrameArgb8888)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_DrawFrameRgba8888(benchmark::State& state) {
-  DrawFrameInto(state, SDL_PIXELFORMAT_RGBA8888, nullptr);
+// A fresh painter for each frame, as a screenshot has.
+auto FreshPainter(engine::World&, SDL_Renderer* renderer) {
+  return [renderer](engine::World& w) { app::DrawFrame(w, renderer); };
 }
-BENCHMARK(BM_DrawFrameRgba8888)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_KeptPainterFrameArgb8888(benchmark::State& state) {
-  std::string error;
-  engine::World* world = LevelInPlay(error);
-  SurfaceRenderer renderer(SDL_PIXELFORMAT_ARGB8888);
-  if (!world || !renderer.Get()) {
-    state.SkipWithError(world ? SDL_GetError() : error.c_str());
-    return;
-  }
-  world->SetScreenSize({kWidth, kHeight});
-  app::FramePainter painter(renderer.Get(), world->Assets().Root());
-  for (auto _ : state) {
-    painter.Draw(*world);
-    SDL_RenderFlush(renderer.Get());
-  }
+  Frames(state, SDL_PIXELFORMAT_ARGB8888, &g_keptPainterTimes, KeptPainter);
 }
 BENCHMARK(BM_KeptPainterFrameArgb8888)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_KeptPainterFrameRgba8888(benchmark::State& state) {
+  Frames(state, SDL_PIXELFORMAT_RGBA8888, nullptr, KeptPainter);
+}
+BENCHMARK(BM_KeptPainterFrameRgba8888)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_ColdFrameArgb8888(benchmark::State& state) {
+  Frames(state, SDL_PIXELFORMAT_ARGB8888, &g_coldFrameTimes, FreshPainter);
+}
+BENCHMARK(BM_ColdFrameArgb8888)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 }  // namespace
 
@@ -121,9 +132,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_world.reset();
-  if (g_drawFrameTimes.empty()) return 1;
-  std::sort(g_drawFrameTimes.begin(), g_drawFrameTimes.end());
-  std::printf("rendered frame, %dx%d, software renderer on ARGB8888: median %.2f ms per DrawFrame (goal <= %.0f)\n",
-              kWidth, kHeight, g_drawFrameTimes[g_drawFrameTimes.size() / 2], kGoal);
+  if (g_keptPainterTimes.empty() || g_coldFrameTimes.empty()) return 1;
+  std::printf(
+      "rendered frame, %dx%d, software renderer on ARGB8888: median %.2f ms per frame with a kept painter, as the game "
+      "draws; %.2f ms cold, with a fresh painter (goal <= %.0f)\n",
+      kWidth, kHeight, Median(g_keptPainterTimes), Median(g_coldFrameTimes), kGoal);
   return 0;
 }
