@@ -18,8 +18,8 @@ SDL_Rect CoveredPixels(const SDL_FRect& rect) {
 
 RectFiller::RectFiller(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-void RectFiller::Fill(const SDL_Rect& unclipped) {
-  // Columns wholly outside the clip rect would only cost their calls.
+void RectFiller::Queue(const SDL_Rect& unclipped) {
+  // Columns wholly outside the clip rect would only cost their share of the call.
   SDL_Rect rect = unclipped;
   if (SDL_RenderIsClipEnabled(renderer_)) {
     SDL_Rect clip;
@@ -27,14 +27,14 @@ void RectFiller::Fill(const SDL_Rect& unclipped) {
     if (!SDL_IntersectRect(&unclipped, &clip, &rect)) return;
   }
   if (rect.w <= 0 || rect.h <= 0) return;
-  if (rect.w <= kColumnPixels) {
-    SDL_RenderFillRect(renderer_, &rect);
-    return;
-  }
-  columns_.clear();
   for (int x = rect.x; x < rect.x + rect.w; x += kColumnPixels)
     columns_.push_back({x, rect.y, std::min(kColumnPixels, rect.x + rect.w - x), rect.h});
+}
+
+void RectFiller::Fill() {
+  if (columns_.empty()) return;
   SDL_RenderFillRects(renderer_, columns_.data(), static_cast<int>(columns_.size()));
+  columns_.clear();
 }
 
 }  // namespace app

@@ -82,8 +82,10 @@ struct ScenePainter::Projection {
   const engine::Transform& camera;
 
   // Output pixel and depth of a world point; depth at or below the near plane means it is not drawable.
-  Vec3 Project(const Vec3& p) const {
-    const Vec4 clip = viewProjection * Vec4(p, 1);
+  Vec3 Project(const Vec3& p) const { return ToOutput(Clip(p)); }
+  Vec4 Clip(const Vec3& p) const { return viewProjection * Vec4(p, 1); }
+  // Output pixel and depth of a point in clip space.
+  Vec3 ToOutput(const Vec4& clip) const {
     const float w = clip.w > 1e-6f ? clip.w : 1e-6f;
     const Vec2 game{(clip.x / w + 1) * 0.5f * screen.x + shift.x, (1 - clip.y / w) * 0.5f * screen.y + shift.y};
     const Vec2 out = box.ToOutput(game);
@@ -178,9 +180,11 @@ void ScenePainter::Draw(engine::World& world, const engine::Camera& camera, cons
 void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface,
                            const Projection& projection) {
   Vec3 points[4];
+  Vec4 clip[4];
   Vec3 centre(0);
   for (int i = 0; i < face.count; ++i) {
     points[i] = Vec3(surface.model * Vec4(mesh.vertices[face.first + i], 1));
+    clip[i] = projection.Clip(points[i]);
     centre += points[i];
   }
   centre /= static_cast<float>(face.count);
@@ -190,13 +194,16 @@ void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, cons
     normal = -normal;
   }
   if (!mesh.tiled || face.count != 4) {
-    AddPolygon(points, face.count, normal, surface, projection);
+    AddPolygon(points, clip, face.count, normal, surface, projection);
     return;
   }
 
-  // A parallelogram (an affine image of a square): tiles step along its two edges from the first corner.
+  // A parallelogram (an affine image of a square): tiles step along its two edges from the first corner, in the
+  // world and in clip space alike (the projection is linear there).
   const Vec3 across = points[1] - points[0];
   const Vec3 up = points[3] - points[0];
+  const Vec4 clipAcross = clip[1] - clip[0];
+  const Vec4 clipUp = clip[3] - clip[0];
   const int nu = std::clamp(static_cast<int>(std::ceil(glm::length(across) / kTileSize)), 1, kMaxTiles);
   const int nv = std::clamp(static_cast<int>(std::ceil(glm::length(up) / kTileSize)), 1, kMaxTiles);
   for (int j = 0; j < nv; ++j)
@@ -205,17 +212,19 @@ void ScenePainter::AddFace(const PrimitiveMesh& mesh, const MeshFace& face, cons
       const float v0 = static_cast<float>(j) / nv, v1 = static_cast<float>(j + 1) / nv;
       const Vec3 tile[4] = {points[0] + across * u0 + up * v0, points[0] + across * u1 + up * v0,
                             points[0] + across * u1 + up * v1, points[0] + across * u0 + up * v1};
-      AddPolygon(tile, 4, normal, surface, projection);
+      const Vec4 tileClip[4] = {clip[0] + clipAcross * u0 + clipUp * v0, clip[0] + clipAcross * u1 + clipUp * v0,
+                                clip[0] + clipAcross * u1 + clipUp * v1, clip[0] + clipAcross * u0 + clipUp * v1};
+      AddPolygon(tile, tileClip, 4, normal, surface, projection);
     }
 }
 
-bool ScenePainter::AddPolygon(const Vec3* points, int count, const Vec3& normal, const Surface& surface,
-                              const Projection& projection) {
+bool ScenePainter::AddPolygon(const Vec3* points, const Vec4* clip, int count, const Vec3& normal,
+                              const Surface& surface, const Projection& projection) {
   Vec3 projected[4];
   bool left = true, right = true, above = true, below = true;
   Vec3 centre(0);
   for (int i = 0; i < count; ++i) {
-    projected[i] = projection.Project(points[i]);
+    projected[i] = projection.ToOutput(clip[i]);
     if (projected[i].z <= projection.nearClip) return false;
     left = left && projected[i].x < projection.box.offset.x;
     right = right && projected[i].x > projection.outputMax.x;

@@ -57,10 +57,10 @@ class ScenePainter {
   struct Projection;
 
   void AddFace(const PrimitiveMesh& mesh, const MeshFace& face, const Surface& surface, const Projection& projection);
-  // One polygon of 3 or 4 world points facing along `normal`; false when it reaches behind the near plane or lies
-  // wholly off the picture.
-  bool AddPolygon(const engine::Vec3* points, int count, const engine::Vec3& normal, const Surface& surface,
-                  const Projection& projection);
+  // One polygon of 3 or 4 world points, with their clip-space images, facing along `normal`; false when it reaches
+  // behind the near plane or lies wholly off the picture.
+  bool AddPolygon(const engine::Vec3* points, const engine::Vec4* clip, int count, const engine::Vec3& normal,
+                  const Surface& surface, const Projection& projection);
   void DrawFaces(std::vector<Face>::const_iterator first, std::vector<Face>::const_iterator last);
   void DrawLampLight(const Projection& projection);
   // The particles of the effects that move with the camera, or of the others.

@@ -8,9 +8,12 @@ namespace app {
 namespace {
 
 // A band whose inner rectangle has fewer pixels than this, or is narrower, is left to the triangles: below it the
-// extra calls cost more than the pixels they save.
+// extra work costs more than the pixels it saves.
 constexpr int kMinRectPixels = 256;
 constexpr int kMinRectWidth = 4;
+// A slanted side that crosses more pixel columns than this within its band is drawn as triangles rather than as one
+// rectangle per column.
+constexpr int kMaxStairColumns = 16;
 
 struct Span {
   float from = std::numeric_limits<float>::infinity();
@@ -31,7 +34,26 @@ Span SpanAt(const SDL_Vertex* corners, int count, float y) {
   return span;
 }
 
+int Floor(float v) {
+  return static_cast<int>(std::floor(v));
+}
+
 }  // namespace
+
+// One band of a polygon: the rows between two corners, where both sides are straight.
+struct SolidPolygonBatch::Band {
+  float top, bottom;  // output pixels
+  Span upper, lower;  // the polygon's span at the top and at the bottom
+  SDL_Rect inner;     // the pixels of the largest upright rectangle inside
+  bool filled;        // drawn as rectangles
+
+  // Where the side starting at `upperX` and ending at `lowerX` crosses pixel row `row`: at its centre, kept within
+  // the band.
+  float SideAt(float upperX, float lowerX, int row) const {
+    const float y = std::clamp(static_cast<float>(row) + 0.5f, top, bottom);
+    return bottom > top ? upperX + (lowerX - upperX) * (y - top) / (bottom - top) : upperX;
+  }
+};
 
 SolidPolygonBatch::SolidPolygonBatch(SDL_Renderer* renderer) : renderer_(renderer), rects_(renderer) {}
 
@@ -44,7 +66,7 @@ void SolidPolygonBatch::Add(const SDL_Vertex* corners, int count, bool opaque) {
   };
   if (!opaque) return addWhole();
 
-  // Bands between the corners' rows (sorted, each once): in each, both sides of the polygon are straight.
+  // Bands between the corners' rows (sorted, each once).
   float rows[4];
   int levels = 0;
   for (int i = 0; i < count; ++i) {
@@ -56,42 +78,73 @@ void SolidPolygonBatch::Add(const SDL_Vertex* corners, int count, bool opaque) {
     rows[at] = y;
     ++levels;
   }
-  struct Band {
-    Span top, bottom;
-    SDL_Rect inner;
-    bool filled;
-  };
   Band bands[3];
   bool anyFilled = false;
   for (int b = 0; b + 1 < levels; ++b) {
     Band& band = bands[b];
-    band.top = SpanAt(corners, count, rows[b]);
-    band.bottom = SpanAt(corners, count, rows[b + 1]);
-    const float left = std::max(band.top.from, band.bottom.from), right = std::min(band.top.to, band.bottom.to);
-    band.inner = CoveredPixels({left, rows[b], right - left, rows[b + 1] - rows[b]});
+    band.top = rows[b];
+    band.bottom = rows[b + 1];
+    band.upper = SpanAt(corners, count, band.top);
+    band.lower = SpanAt(corners, count, band.bottom);
+    const float left = std::max(band.upper.from, band.lower.from), right = std::min(band.upper.to, band.lower.to);
+    band.inner = CoveredPixels({left, band.top, right - left, band.bottom - band.top});
     band.filled = band.inner.w >= kMinRectWidth && band.inner.h > 0 && band.inner.w * band.inner.h >= kMinRectPixels;
     anyFilled = anyFilled || band.filled;
   }
   if (!anyFilled) return addWhole();
 
+  // The earlier polygons' triangles go first; this polygon's own may follow its rectangles.
+  Flush();
   const SDL_Color color = corners[0].color;
   const auto at = [&](float x, float y) { return SDL_Vertex{{x, y}, color, {0, 0}}; };
   for (int b = 0; b + 1 < levels; ++b) {
     const Band& band = bands[b];
-    const float top = rows[b], bottom = rows[b + 1];
     if (!band.filled) {
-      AddQuad(at(band.top.from, top), at(band.top.to, top), at(band.bottom.to, bottom), at(band.bottom.from, bottom));
+      AddQuad(at(band.upper.from, band.top), at(band.upper.to, band.top), at(band.lower.to, band.bottom),
+              at(band.lower.from, band.bottom));
       continue;
     }
-    Flush();
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    rects_.Fill(band.inner);
-    // The strips reach one pixel column into the rectangle, and are drawn only when they cover a pixel outside it.
-    const float left = static_cast<float>(band.inner.x), right = static_cast<float>(band.inner.x + band.inner.w);
-    if (std::floor(std::min(band.top.from, band.bottom.from)) < left)
-      AddQuad(at(band.top.from, top), at(left + 1, top), at(left + 1, bottom), at(band.bottom.from, bottom));
-    if (std::floor(std::max(band.top.to, band.bottom.to)) > right)
-      AddQuad(at(right - 1, top), at(band.top.to, top), at(band.bottom.to, bottom), at(right - 1, bottom));
+    rects_.Queue(band.inner);
+    const int left = band.inner.x, right = band.inner.x + band.inner.w;
+    if (left - Floor(std::min(band.upper.from, band.lower.from)) <= kMaxStairColumns) {
+      QueueStair(band, true);
+    } else {
+      // Overlapping the rectangle by a pixel column, so that no crack opens between them.
+      const float edge = static_cast<float>(left + 1);
+      AddQuad(at(band.upper.from, band.top), at(edge, band.top), at(edge, band.bottom),
+              at(band.lower.from, band.bottom));
+    }
+    if (Floor(std::max(band.upper.to, band.lower.to)) - right <= kMaxStairColumns) {
+      QueueStair(band, false);
+    } else {
+      const float edge = static_cast<float>(right - 1);
+      AddQuad(at(edge, band.top), at(band.upper.to, band.top), at(band.lower.to, band.bottom), at(edge, band.bottom));
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  rects_.Fill();
+}
+
+void SolidPolygonBatch::QueueStair(const Band& band, bool leftSide) {
+  const float upperX = leftSide ? band.upper.from : band.upper.to;
+  const float lowerX = leftSide ? band.lower.from : band.lower.to;
+  const int rowBegin = band.inner.y, rowEnd = band.inner.y + band.inner.h;
+  // The columns beside the rectangle, [first, end), that some row covers.
+  const int first = leftSide ? Floor(std::min(upperX, lowerX)) : band.inner.x + band.inner.w;
+  const int end = leftSide ? band.inner.x : Floor(std::max(upperX, lowerX));
+  if (first >= end) return;
+  // The side is straight, so the rows that cover a column run from one row to the band's top or bottom. Walking
+  // from the end of the band where the side covers least, each column is queued at the first row that covers it.
+  const bool growsDown = leftSide ? lowerX < upperX : lowerX > upperX;
+  int reached = leftSide ? end : first;  // the columns covered so far end (left) or begin (right) here
+  for (int i = 0; i < rowEnd - rowBegin; ++i) {
+    const int row = growsDown ? rowBegin + i : rowEnd - 1 - i;
+    const int reach = std::clamp(Floor(band.SideAt(upperX, lowerX, row)), first, end);
+    const int from = leftSide ? reach : reached, to = leftSide ? reached : reach;
+    for (int column = from; column < to; ++column)
+      rects_.Queue(growsDown ? SDL_Rect{column, row, 1, rowEnd - row}
+                             : SDL_Rect{column, rowBegin, 1, row + 1 - rowBegin});
+    reached = leftSide ? std::min(reached, reach) : std::max(reached, reach);
   }
 }
 

@@ -10,11 +10,15 @@ namespace app {
 
 // Draws convex polygons of one colour each into an SDL renderer, in the order they are added, as cheaply as the
 // software renderer allows. Its triangle fill visits every pixel of a triangle's bounding box, twice the triangle's
-// area and more, where a RectFiller writes only the pixels it fills; so an opaque polygon of some size is cut into
-// horizontal bands at its corners, each band into the upright rectangle inside it (a RectFiller fill) and the slanted
-// strips left and right of it (triangles, overlapping the rectangle by a pixel column so that no crack opens between
-// them). Every other triangle waits for one SDL_RenderGeometry call, sent before the next rectangle and at Flush, so
-// that the order holds.
+// area and more, and sets each triangle up at about the cost of a few hundred pixels; a RectFiller writes only the
+// pixels it fills. So an opaque polygon of some size is cut into horizontal bands at its corners, and each band into
+// the upright rectangle inside it and the pixel columns its slanted sides add, all of them rectangles of one
+// RectFiller call. Every other triangle (translucent and small polygons, bands too thin for a rectangle, sides too
+// slanted for columns) waits for one SDL_RenderGeometry call, sent before the next rectangles and at Flush, so that
+// the order holds.
+//
+// A pixel row of a band covers the columns from the floor of its left side to the floor of its right side, both taken
+// at the row's centre: an upright rectangle covers the pixels SDL's triangle fill would (CoveredPixels).
 //
 // Keeps its buffers from call to call: a steady scene allocates nothing.
 class SolidPolygonBatch {
@@ -31,6 +35,9 @@ class SolidPolygonBatch {
   void Flush();
 
  private:
+  struct Band;
+  // Queues the columns a band's left or right side adds to its rectangle, one rectangle each.
+  void QueueStair(const Band& band, bool leftSide);
   void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   // The quad a, b, c, d as two triangles.
   void AddQuad(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d);
