@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/game_run.hpp"
+#include "bench/registered_benchmarks.hpp"
 
 namespace {
 
@@ -49,10 +50,7 @@ BENCHMARK(BM_LargestLevelFrameAllocations)->Iterations(1)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   if (g_figures.level.empty()) return 1;
   std::printf("game frame allocations, %s, frames %d-%d%s: %.2f per frame, %ld in all, in %d of %d frames (goal 0)\n",
               g_figures.level.c_str(), kWarmUpFrames, kFrames,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/game_run.hpp"
+#include "bench/registered_benchmarks.hpp"
 
 namespace {
 
@@ -57,10 +58,7 @@ BENCHMARK(BM_LargestLevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   if (g_figures.level.empty()) return 1;
   std::printf("game frame, %s (%zu objects), %d frames%s: median %.1f us (goal <= %.0f), p99 %.1f us (goal <= %.0f)\n",
               g_figures.level.c_str(), g_figures.objects, kFrames,

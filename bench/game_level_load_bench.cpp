@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/game_run.hpp"
+#include "bench/registered_benchmarks.hpp"
 #include "engine/assets/instantiate.hpp"
 #include "engine/nav/nav_mesh_builder.hpp"
 #include "engine/nav/nav_surface.hpp"
@@ -149,10 +150,7 @@ BENCHMARK(BM_LoadLargestLevel)->Iterations(kLoads)->UseManualTime()->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   if (g_figures.level.empty()) return 1;
   std::printf(
       "level load, %s (%zu objects), median of %d: %.2f ms (goal <= %.0f); parse %.2f ms, instantiate %.2f ms "

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/game_run.hpp"
+#include "bench/registered_benchmarks.hpp"
 #include "game/game_flow/statistics.hpp"
 
 namespace {
@@ -87,10 +88,7 @@ BENCHMARK(BM_PeakMemoryThroughEveryLevel)->Iterations(1)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == kChildFlag) return PlayEveryLevel();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   if (g_peakMegabytes <= 0) return 1;
   std::printf("peak resident memory, headless run through all %zu levels: %.1f MB (goal <= %.0f)\n", g_levels,
               g_peakMegabytes, kGoal);

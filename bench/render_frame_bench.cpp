@@ -19,6 +19,7 @@
 #include "app/render/frame_painter.hpp"
 #include "app/render/frame_renderer.hpp"
 #include "bench/game_run.hpp"
+#include "bench/registered_benchmarks.hpp"
 
 namespace {
 
@@ -127,10 +128,7 @@ double Median(std::vector<double> times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   g_world.reset();
   if (g_keptPainterTimes.empty() || g_coldFrameTimes.empty()) return 1;
   std::printf(
