@@ -53,7 +53,8 @@ class TreeWriter final : public EncodeContext {
       const ComponentType* type = TypeRegistry::Global().TypeOf(*component);
       if (!type) {
         where_ = name_ + ": " + path;
-        Fail("component of type " + DisplayTypeName(typeid(*component)) + " is not registered");
+        const Component& unregistered = *component;
+        Fail("component of type " + DisplayTypeName(typeid(unregistered)) + " is not registered");
         continue;
       }
       Json fields = Json::object();
