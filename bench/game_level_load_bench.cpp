@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "engine/assets/instantiate.hpp"
 #include "engine/nav/nav_mesh_builder.hpp"
 #include "engine/nav/nav_surface.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -114,14 +113,12 @@ void BM_LoadLargestLevel(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::ifstream file(game_bench::AssetRoot() / level->path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
+  const std::string text = testing_support::ReadBytes(game_bench::ShippedAssetRoot() / level->path);
 
   std::vector<LoadTimes> loads;
   for (auto _ : state) {
     LoadTimes times;
-    if (!LoadOnce(level->path, text.str(), times, error)) {
+    if (!LoadOnce(level->path, text, times, error)) {
       state.SkipWithError(error.c_str());
       return;
     }

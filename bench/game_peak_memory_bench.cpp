@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "bench/game_run.hpp"
 #include "bench/registered_benchmarks.hpp"
 #include "game/game_flow/statistics.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -34,10 +33,8 @@ int PlayEveryLevel() {
   auto world = levels.empty() ? nullptr : game_bench::OpenGameAt(0, error);
   for (size_t i = 0; world && i < levels.size() && error.empty(); ++i) {
     const std::string solutionPath = SolutionPathOf(levels[i].path);
-    std::ifstream file(game_bench::AssetRoot() / solutionPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    app::ScriptParseResult solution = app::ParseScript(text.str(), solutionPath);
+    app::ScriptParseResult solution =
+        app::ParseScript(testing_support::ReadBytes(game_bench::ShippedAssetRoot() / solutionPath), solutionPath);
     if (!solution.script) {
       error = solution.error;
       break;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,22 +27,19 @@
 #include "game/ghost/player_controller.hpp"
 #include "game/house/room.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/shipped_assets.hpp"
 
 namespace game_bench {
 
 inline constexpr float kFrameTime = 1.0f / 60.0f;
 
-// $SPOOK_ASSETS, else the source tree's assets/.
-inline std::filesystem::path AssetRoot() {
-  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
+using testing_support::ShippedAssetRoot;
 
 // A world for the game on the shipped assets, preferences in memory, the game's components and scenes installed.
 // Null with `error` set when the assets cannot be read.
 inline std::unique_ptr<engine::World> NewGameWorld(std::string& error) {
   engine::Log::SetEcho(false);
-  auto world = std::make_unique<engine::World>(engine::WorldOptions{.assetRoot = AssetRoot()});
+  auto world = std::make_unique<engine::World>(engine::WorldOptions{.assetRoot = ShippedAssetRoot()});
   if (std::string problem = InstallGame(*world); !problem.empty()) {
     error = problem;
     return nullptr;

@@ -19,6 +19,7 @@
 #include "engine/assets/asset_database.hpp"
 #include "game/game_flow/level_container.hpp"
 #include "game/game_setup.hpp"
+#include "tests/support/repeated_text.hpp"
 
 namespace {
 
@@ -26,16 +27,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+using testing_support::Repeat;
 using testing_support::ScratchDirectory;
-
 using testing_support::WriteBytes;
-
-std::string Repeat(std::string_view text, size_t count) {
-  std::string repeated;
-  repeated.reserve(text.size() * count);
-  for (size_t i = 0; i < count; ++i) repeated += text;
-  return repeated;
-}
 
 constexpr const char* kLevel = R"({"root": {"name": "Parlour", "components": [{"type": "Level"}]}})";
 constexpr const char* kCatalogue = "levels/catalogue.json";

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,20 +28,13 @@
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
 #include "game/ghost/player_controller.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/shipped_assets.hpp"
 
 namespace {
 
-std::filesystem::path AssetRoot() {
-  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadBytes;
+using testing_support::ShippedAssetRoot;
 
 // With SPOOK_LEVEL_TRACE set, prints what a level designer tunes a script by: where the ghost and the person are
 // and in which state, four times a second; what each tap's ray meets first; and every log line as it comes.
@@ -87,7 +78,7 @@ struct ShippedLevel {
 };
 
 std::vector<ShippedLevel> CatalogueLevels() {
-  const auto catalogue = nlohmann::json::parse(ReadFile(AssetRoot() / "levels/catalogue.json"), nullptr, false);
+  const auto catalogue = nlohmann::json::parse(ReadBytes(ShippedAssetRoot() / "levels/catalogue.json"), nullptr, false);
   std::vector<ShippedLevel> levels;
   if (catalogue.is_object() && catalogue.contains("levels"))
     for (const auto& path : catalogue["levels"]) levels.push_back({static_cast<int>(levels.size()), path});
@@ -95,13 +86,13 @@ std::vector<ShippedLevel> CatalogueLevels() {
 }
 
 std::filesystem::path SolutionOf(const ShippedLevel& level) {
-  const std::filesystem::path path = AssetRoot() / level.path;
+  const std::filesystem::path path = ShippedAssetRoot() / level.path;
   return path.parent_path() / (path.stem().string() + ".solution.txt");
 }
 
 class LevelSolution : public ::testing::TestWithParam<ShippedLevel> {
  protected:
-  LevelSolution() : world({.assetRoot = AssetRoot()}) { engine::Log::SetEcho(false); }
+  LevelSolution() : world({.assetRoot = ShippedAssetRoot()}) { engine::Log::SetEcho(false); }
 
   engine::SteppingWorld world;
   engine::LogCapture log;
@@ -114,7 +105,7 @@ TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
   world.Prefs().SetInt("CurrentLevelNumber", GetParam().position);
   ASSERT_EQ(Statistics::PlayerLevel(), 1);
 
-  app::ScriptParseResult parsed = app::ParseScript(ReadFile(SolutionOf(GetParam())), SolutionOf(GetParam()).string());
+  app::ScriptParseResult parsed = app::ParseScript(ReadBytes(SolutionOf(GetParam())), SolutionOf(GetParam()).string());
   ASSERT_TRUE(parsed.script) << parsed.error;
   app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
   ASSERT_FALSE(driver.Finished()) << SolutionOf(GetParam()) << " is empty or missing";

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,8 @@
 #include "game/game_flow/level_container.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/shipped_assets.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's runtime answers this (g++ ships no header for it).
@@ -42,6 +43,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
+using testing_support::ReadBytes;
+using testing_support::ShippedAssetRoot;
+
 constexpr int kReloads = 100;
 constexpr int kSettledReload = 10;
 constexpr uint64_t kSeed = 20261223;
@@ -54,11 +58,6 @@ constexpr int kSolvedEvery = 5;
 constexpr size_t kHeapMargin = 64 * 1024;
 // What the resident set may gain after the settled reload.
 constexpr size_t kResidentMargin = 2 * 1024 * 1024;
-
-std::filesystem::path AssetRoot() {
-  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
 
 // Bytes the program holds on the heap now. Under the address sanitizer its allocator answers; freed memory it keeps
 // in quarantine does not count.
@@ -94,7 +93,7 @@ struct Reload {
 
 class Soak : public ::testing::Test {
  protected:
-  Soak() : world({.seed = kSeed, .assetRoot = AssetRoot()}), random(kSeed) { engine::Log::SetEcho(false); }
+  Soak() : world({.seed = kSeed, .assetRoot = ShippedAssetRoot()}), random(kSeed) { engine::Log::SetEcho(false); }
 
   // Plays `script` a frame at a time until it ends or a frame reloads the scene; false with a failure when a line
   // cannot be carried out.
@@ -130,10 +129,7 @@ class Soak : public ::testing::Test {
 
   app::Script Solution(int position) {
     const std::string path = SolutionPathOf(levels.at(static_cast<size_t>(position)));
-    std::ifstream file(AssetRoot() / path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    app::ScriptParseResult parsed = app::ParseScript(text.str(), path);
+    app::ScriptParseResult parsed = app::ParseScript(ReadBytes(ShippedAssetRoot() / path), path);
     EXPECT_TRUE(parsed.script) << parsed.error;
     return parsed.script ? std::move(*parsed.script) : app::Script{path, {}};
   }

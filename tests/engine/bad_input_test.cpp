@@ -22,6 +22,7 @@
 #include "engine/engine_components.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/testing/stepping_world.hpp"
+#include "tests/support/repeated_text.hpp"
 
 namespace engine {
 namespace {
@@ -30,18 +31,10 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-using testing_support::ScratchDirectory;
-
-using testing_support::WriteBytes;
-
 using testing_support::ReadBytes;
-
-std::string Repeat(std::string_view text, size_t count) {
-  std::string repeated;
-  repeated.reserve(text.size() * count);
-  for (size_t i = 0; i < count; ++i) repeated += text;
-  return repeated;
-}
+using testing_support::Repeat;
+using testing_support::ScratchDirectory;
+using testing_support::WriteBytes;
 
 // Far deeper than any file needs: a reader that recursed once per level would exhaust the stack.
 constexpr size_t kHostileDepth = 100'000;

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,26 +27,19 @@
 #include "game/house/floor.hpp"
 #include "game/house/room.hpp"
 #include "game/tools/level_check.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/shipped_assets.hpp"
 
 namespace {
 
+using testing_support::ReadBytes;
+using testing_support::ShippedAssetRoot;
+
 using Json = nlohmann::json;
-
-std::filesystem::path AssetRoot() {
-  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The catalogue's level paths, in play order.
 std::vector<std::string> CatalogueLevels() {
-  const Json catalogue = Json::parse(ReadFile(AssetRoot() / "levels/catalogue.json"), nullptr, false);
+  const Json catalogue = Json::parse(ReadBytes(ShippedAssetRoot() / "levels/catalogue.json"), nullptr, false);
   std::vector<std::string> levels;
   if (catalogue.is_object() && catalogue.contains("levels"))
     for (const Json& path : catalogue["levels"]) levels.push_back(path.get<std::string>());
@@ -61,7 +51,7 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 TEST(ShippedCatalogue, LoadsEveryLevelOfTheGameInPlayOrder) {
-  engine::SteppingWorld world({.assetRoot = AssetRoot()});
+  engine::SteppingWorld world({.assetRoot = ShippedAssetRoot()});
   engine::Log::SetEcho(false);
   ASSERT_EQ(InstallGame(world), "");
   const auto catalogue = world.Assets().Load<LevelContainer>("levels/catalogue.json");
@@ -73,7 +63,7 @@ TEST(ShippedCatalogue, LoadsEveryLevelOfTheGameInPlayOrder) {
 
 class ShippedLevelTemplate : public ::testing::TestWithParam<std::string> {
  protected:
-  ShippedLevelTemplate() : world({.assetRoot = AssetRoot()}) { engine::Log::SetEcho(false); }
+  ShippedLevelTemplate() : world({.assetRoot = ShippedAssetRoot()}) { engine::Log::SetEcho(false); }
 
   // Builds the level as the catalogue does, under a parent at the origin, and runs its creation steps.
   engine::GameObject* Build() {
@@ -103,7 +93,7 @@ TEST_P(ShippedLevelTemplate, BuildsAndRunsItsFirstSecondWithoutAnError) {
 TEST_P(ShippedLevelTemplate, PassesTheLevelChecker) {
   std::vector<std::string> problems;
   for (const Tools::LevelProblem& problem :
-       Tools::CheckLevel(AssetRoot(), ReadFile(AssetRoot() / GetParam()), GetParam()))
+       Tools::CheckLevel(ShippedAssetRoot(), ReadBytes(ShippedAssetRoot() / GetParam()), GetParam()))
     problems.push_back(problem.Line(GetParam()));
   EXPECT_EQ(problems, std::vector<std::string>{});
 }
@@ -111,7 +101,7 @@ TEST_P(ShippedLevelTemplate, PassesTheLevelChecker) {
 // Every tappable object takes the main camera when it is created, so the level's camera must come before all of
 // them in the file: a Clickable created first would never hear a tap.
 TEST_P(ShippedLevelTemplate, PutsItsCameraBeforeEveryTappableObject) {
-  const Json level = Json::parse(ReadFile(AssetRoot() / GetParam()));
+  const Json level = Json::parse(ReadBytes(ShippedAssetRoot() / GetParam()));
   const Json none = Json::array();
   bool cameraSeen = false;
   std::vector<std::string> tappableBeforeCamera;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace testing_support {
+
+// The asset folder the game ships: $SPOOK_ASSETS when set (to check an installed copy), else the source tree's
+// assets/.
+inline std::filesystem::path ShippedAssetRoot() {
+  if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+}
+
+}  // namespace testing_support
