@@ -7,6 +7,7 @@
 #include "engine/engine_components.hpp"
 #include "game/core/core_components.hpp"
 #include "game/enemy/enemy_components.hpp"
+#include "game/feedback/feedback_components.hpp"
 #include "game/game_flow/game_flow_components.hpp"
 #include "game/game_flow/main_controller.hpp"
 #include "game/game_layers.hpp"
@@ -31,6 +32,7 @@ void RegisterGameComponents() {
   RegisterInteractablesComponents();
   RegisterUiGameComponents();
   RegisterPublisherComponents();
+  RegisterFeedbackComponents();
   engine::TypeRegistry::Global().Register<MainController>("MainController");
   engine::TypeRegistry::Global().Register<Loader>("Loader");
 }

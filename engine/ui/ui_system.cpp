@@ -39,6 +39,11 @@ const UiSystem::ButtonTarget* UiSystem::ButtonAt(Vec2 pixel) const {
   return nullptr;
 }
 
+bool UiSystem::IsClickableButtonAt(Vec2 pixel) const {
+  const ButtonTarget* target = ButtonAt(pixel);
+  return target && target->interactable && target->button->Interactable();
+}
+
 // --- layout and draw lists -------------------------------------------------------------------------------------
 
 std::span<const UiCanvasDrawList> UiSystem::DrawLists() {

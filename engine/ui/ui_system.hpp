@@ -67,6 +67,11 @@ class UiSystem {
   // afresh for every picture.
   std::span<const UiCanvasDrawList> DrawLists();
 
+  // Whether a click at the screen point `pixel` would raise a button's OnClick, as the last UI pass laid the
+  // buttons out: the topmost button under it whose canvas groups all block raycasts exists, and it and every group
+  // around it is interactable. False when the point would reach no button, or one that only swallows the press.
+  bool IsClickableButtonAt(Vec2 pixel) const;
+
  private:
   friend class Canvas;
   friend class CanvasGroup;

@@ -23,6 +23,10 @@ constexpr float kTurnDuration = 1.0f;
 // Cross-fade into an idle state, as a fraction of that state's length.
 constexpr float kIdleTransition = 0.5f;
 
+Exposure RoomLightOf(const Common::Room& room) {
+  return {Exposure::Source::RoomLight, room.gameObject().Name()};
+}
+
 }  // namespace
 
 void Controller::Awake() {
@@ -127,6 +131,7 @@ void Controller::OnClicked(const engine::RaycastHit& hit) {
     }
   }
 
+  MarkActed();
   if (!_movement) return;
   _movement->LookAt({target.x, Position().y, target.z});
   _movement->Move(target, [this] { Idle(); });
@@ -147,6 +152,7 @@ void Controller::Move(const engine::Vec3& position, std::function<void()> callba
 void Controller::Possess(IPossessable& obj, std::function<void()> /*callback*/) {
   if (_state != State::Idle && _state != State::Moving) return;
   SetState(State::Possessing);
+  MarkActed();
   _possessingObj = &obj;
   if (!_movement) return;
   engine::Ref<IPossessable> target = &obj;
@@ -176,6 +182,7 @@ void Controller::OnPossessionAnimationFinished() {
 void Controller::Unpossess(IPossessable& obj) {
   if (_state == State::Possessing || _state == State::Unpossesing || _state == State::Dead) return;
   SetState(State::Unpossesing);
+  MarkActed();
   transform().Rotate(engine::math::kUp, 180);
   gameObject().SetActive(true);
   if (_animator) _animator->Play("Unpossession");
@@ -197,7 +204,7 @@ void Controller::OnHidden() {
 void Controller::OnUnhidden() {
   _hidden = false;
   const Common::Room* room = Common::Room::GetRoomWithPlayer();
-  if (room && room->IsLightOn()) OnExposedToLight();
+  if (room && room->IsLightOn()) OnExposedToLight(RoomLightOf(*room));
 }
 
 void Controller::OnSpoiling() {
@@ -207,37 +214,58 @@ void Controller::OnSpoiling() {
 // --- light -----------------------------------------------------------------------------------------------------------
 
 void Controller::OnRoomLightOn(Common::Room& room) {
-  if (room.IsPlayerInside()) OnExposedToLight();
+  if (room.IsPlayerInside()) OnExposedToLight(RoomLightOf(room));
 }
 
 void Controller::OnEnteredRoom(Common::Room& room) {
-  if (room.IsLightOn()) OnExposedToLight();
+  if (room.IsLightOn()) OnExposedToLight(RoomLightOf(room));
 }
 
 void Controller::OnExposedToLight() {
+  OnExposedToLight(Exposure{});
+}
+
+void Controller::OnExposedToLight(Exposure exposure) {
   if (_state == State::Dead) return;
   if (_hidden) {
     engine::Log::Info("<color=green>Exposed to light, but hidden</color>");
     return;
   }
-  world().Tasks().Start(KillWhenAboveFloor(this));
+  world().Tasks().Start(KillWhenAboveFloor(this, std::move(exposure)));
 }
 
-engine::Task Controller::KillWhenAboveFloor(engine::Ref<Controller> ghost) {
+engine::Task Controller::KillWhenAboveFloor(engine::Ref<Controller> ghost, Exposure exposure) {
   // The state is deliberately not looked at again: a ghost caught in mid-air dies when it next comes down, even if
   // it hid meanwhile. Only a ghost that is already dead (from another exposure) is spared a second death.
   while (ghost) {
     if (!ghost->_alive) co_return;
     if (ghost->_movement && ghost->_movement->IsAboveFloor(kDeadlyFloorDistance)) {
-      ghost->Kill();
+      ghost->Kill(exposure);
       co_return;
     }
+    ghost->MarkExposedInAir();
     co_yield engine::WaitFrame{};
   }
 }
 
-void Controller::Kill() {
+void Controller::MarkExposedInAir() {
+  if (_exposedInAir) return;
+  _exposedInAir = true;
+  ExposedInAir.Raise();
+}
+
+void Controller::MarkActed() {
+  _actedFrame = world().Time().FrameCount();
+}
+
+bool Controller::ActedThisFrame() const {
+  return _actedFrame == world().Time().FrameCount();
+}
+
+void Controller::Kill(const Exposure& exposure) {
   _alive = false;
+  _exposedInAir = false;
+  _caughtBy = exposure;
   SetState(State::Dead);
   if (_movement) _movement->KillAllTweens();
   if (Managers::LevelManager* rules = Managers::LevelManager::Instance()) rules->OnPlayerExposedToLight();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/event.hpp"
@@ -22,6 +25,17 @@ namespace Player {
 
 class Movement;
 
+// Which light reached the ghost: the losing window tells the player what caught them.
+struct Exposure {
+  enum class Source {
+    Unknown,     // reported without saying which light
+    RoomLight,   // the lamp of the room named `name`
+    Flashlight,  // the flashlight carried by the person named `name`
+  };
+  Source source = Source::Unknown;
+  std::string name;
+};
+
 // The ghost, the player's character. It turns taps on the floor or a wall into flights, flies into the objects that
 // ask to be possessed and comes back out of them, keeps the hidden flag, and dies by light: exposed while not hidden,
 // it dies as soon as it is within reach of a floor. Each state has a particle effect and an animation of its own.
@@ -35,6 +49,9 @@ class Controller : public engine::Behaviour, public Common::IPausable {
  public:
   // Raised once, when the ghost is killed.
   engine::Event<> Died;
+  // Raised once, when a light reaches the ghost out of reach of any floor: it is doomed and dies when it next comes
+  // down (see OnExposedToLight). Not raised for an exposure that kills at once.
+  engine::Event<> ExposedInAir;
 
   // Flies into `obj`, turns to it, plays "Possession" and, when that ends, vanishes (its object is deactivated) and
   // calls obj.OnPossessed(). Accepted only while Idle or Moving (it replaces a tap flight); ignored otherwise.
@@ -51,8 +68,10 @@ class Controller : public engine::Behaviour, public Common::IPausable {
   void OnSpoiling();
   // A light reached the ghost. Nothing when dead; only a log line when hidden; otherwise the ghost dies as soon as a
   // floor is within 1.47 units below it, checked now and then once per frame, whatever happens meanwhile. Dying once
-  // ends every other such wait: Died is raised once per ghost.
+  // ends every other such wait: Died is raised once per ghost. `exposure` says which light it was; the one whose
+  // wait kills is kept as CaughtBy.
   void OnExposedToLight();
+  void OnExposedToLight(Exposure exposure);
   // Flies to the world point `position` (state Moving), then goes Idle and runs `callback` (may be empty). Nothing
   // when dead.
   void Move(const engine::Vec3& position, std::function<void()> callback = {});
@@ -60,6 +79,14 @@ class Controller : public engine::Behaviour, public Common::IPausable {
   // Possessing, Hidden and Spoiling leave the effects as they are.
   void SetState(State state);
   State GetState() const { return _state; }
+
+  // True from an exposure that left the ghost in the air (ExposedInAir) until it dies.
+  bool IsExposedInAir() const { return _exposedInAir; }
+  // The exposure that killed the ghost; empty while it lives.
+  const std::optional<Exposure>& CaughtBy() const { return _caughtBy; }
+  // Whether the ghost took an order in the current frame: a tap flight, a possession or a return from an object it
+  // accepted. What the player's tap achieved is judged from it (see Feedback::TapVerdict).
+  bool ActedThisFrame() const;
 
   bool Hidden() const { return _hidden; }
   void SetHidden(bool hidden) { _hidden = hidden; }
@@ -92,13 +119,15 @@ class Controller : public engine::Behaviour, public Common::IPausable {
 
  private:
   void Idle();
-  void Kill();
+  void Kill(const Exposure& exposure);
+  void MarkExposedInAir();
+  void MarkActed();
   // Stops every effect but `effect` (death, idle, movement, possession, unpossession), then plays `effect`.
   void PlayParticlesys(engine::ParticleEffect* effect);
   void TurnToPossessedObject(engine::Ref<IPossessable> obj);
   // The wait of the light rule: a task on the world's runner (it must go on while the ghost's object is inactive),
   // which ends without effect once the ghost is destroyed.
-  static engine::Task KillWhenAboveFloor(engine::Ref<Controller> ghost);
+  static engine::Task KillWhenAboveFloor(engine::Ref<Controller> ghost, Exposure exposure);
 
   void OnClicked(const engine::RaycastHit& hit);
   void OnRoomLightOn(Common::Room& room);
@@ -122,6 +151,10 @@ class Controller : public engine::Behaviour, public Common::IPausable {
   float _idleYRotation = 180;
   bool _paused = false;
   bool _hidden = false;
+  bool _exposedInAir = false;
+  std::optional<Exposure> _caughtBy;
+  // Frame count of the last accepted order.
+  std::optional<uint64_t> _actedFrame;
 };
 
 }  // namespace Player

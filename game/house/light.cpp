@@ -2,6 +2,7 @@
 
 #include "game/core/constants.hpp"
 #include "game/ghost/player_controller.hpp"
+#include "game/house/room.hpp"
 
 namespace Common {
 
@@ -41,8 +42,19 @@ void Light::Toggle() {
   }
 }
 
+Player::Exposure Light::AsExposure() const {
+  // A light carried by the person is their flashlight; any other light lights the room it stands in.
+  for (const engine::Transform* node = &transform(); node; node = node->Parent())
+    if (node->gameObject().CompareTag(GameNames::kEnemyTag))
+      return {Player::Exposure::Source::Flashlight, node->gameObject().Name()};
+  if (const Room* room = Room::Find(transform().Position()))
+    return {Player::Exposure::Source::RoomLight, room->gameObject().Name()};
+  return {};
+}
+
 void Light::CollisionEvents_OnTriggerEntered(engine::Collider& other) {
-  if (other.gameObject().CompareTag(GameNames::kPlayerTag) && _playerController) _playerController->OnExposedToLight();
+  if (other.gameObject().CompareTag(GameNames::kPlayerTag) && _playerController)
+    _playerController->OnExposedToLight(AsExposure());
 }
 
 }  // namespace Common

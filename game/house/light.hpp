@@ -11,7 +11,8 @@
 
 namespace Player {
 class Controller;
-}
+struct Exposure;
+}  // namespace Player
 
 namespace Common {
 
@@ -30,6 +31,9 @@ class Light : public engine::Behaviour {
   // Off when on, on when off.
   void Toggle();
   bool IsOn() const { return _isOn; }
+  // What this light is to a ghost it catches: the flashlight of the person ("Enemy"-tagged object) carrying it, or
+  // else the light of the room it stands in.
+  Player::Exposure AsExposure() const;
 
   // Level-file field: "_switchOnAudclip" (the click, a WAV asset; none plays nothing).
   template <class B>

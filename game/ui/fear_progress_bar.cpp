@@ -1,5 +1,7 @@
 #include "game/ui/fear_progress_bar.hpp"
 
+#include <cmath>
+
 #include "engine/tween/tween_manager.hpp"
 #include "game/enemy/enemy_controller.hpp"
 
@@ -46,9 +48,28 @@ void FearProgressBar::OnDestroy() {
 
 void FearProgressBar::OnEnemyBeingScared() {
   if (!_enemyController) return;
+  Pulse();
   const int fear = _enemyController->CurrentFearAmount();
   if (fear < 1 || fear > static_cast<int>(_divisions.size())) return;
   if (Division* division = _divisions[static_cast<size_t>(fear - 1)].Get()) division->Fill();
+}
+
+void FearProgressBar::Pulse() {
+  _pulse.Kill();
+  _pulseProgress = 0;
+  _pulse = world().Tweens().Float(
+      *this, [this] { return _pulseProgress; }, [this](float progress) { _pulseProgress = progress; }, 1,
+      _pulseDuration,
+      {.easing = engine::Ease::Linear,
+       .onUpdate = [this] { SetPulse(_pulseProgress); },
+       .onComplete = [this] { SetPulse(0); },
+       .onKill = [this] { SetPulse(0); }});
+}
+
+void FearProgressBar::SetPulse(float progress) {
+  // Up and back down in one smooth swell: the scale is 1 at both ends.
+  const float size = 1 + (_pulseScale - 1) * std::sin(progress * 3.14159265f);
+  transform().SetLocalScale({size, size, 1});
 }
 
 }  // namespace UI

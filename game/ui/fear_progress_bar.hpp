@@ -49,12 +49,20 @@ class Division : public engine::Behaviour {
 };
 
 // The fear bar: a row of divisions, the n-th filled at the enemy's n-th fright of the level. Frights beyond the
-// number of divisions change nothing. The bar is full when the level is won only if it has as many divisions as
-// the enemy's maximum fear; nothing checks that.
+// number of divisions fill nothing. The bar is full when the level is won only if it has as many divisions as
+// the enemy's maximum fear; nothing checks that. Every fright also pulses the whole bar: it swells to
+// `_pulseScale` and back over `_pulseDuration` seconds.
 class FearProgressBar : public engine::Behaviour {
  public:
-  // Fills the division at the enemy's current fear amount (counting from 1), if there is one.
+  // Fills the division at the enemy's current fear amount (counting from 1), if there is one, and pulses the bar.
   void OnEnemyBeingScared();
+
+  // Level-file fields: "_pulseScale" (default 1.15) and "_pulseDuration" (seconds, default 0.35).
+  template <class B>
+  static void Describe(B& b) {
+    b.Field("_pulseScale", &FearProgressBar::_pulseScale);
+    b.Field("_pulseDuration", &FearProgressBar::_pulseDuration);
+  }
 
  protected:
   // Collects the active divisions under the bar (depth first) and listens to the scene's enemy.
@@ -62,8 +70,15 @@ class FearProgressBar : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  void Pulse();
+  void SetPulse(float progress);
+
   std::vector<engine::Ref<Division>> _divisions;
   engine::Ref<Enemy::Controller> _enemyController;
+  float _pulseScale = 1.15f;
+  float _pulseDuration = 0.35f;
+  float _pulseProgress = 0;
+  engine::TweenHandle _pulse;
 };
 
 }  // namespace UI

@@ -53,6 +53,25 @@ void VictoryWindow::OnDisable() {
 void LosingWindow::Enable(bool value, float delay, float duration) {
   CanvasGroupBased::Enable(value, delay, duration);
   if (restartButton) restartButton->Show(value);
+  if (value) UpdateReasonText();
+}
+
+void LosingWindow::UpdateReasonText() {
+  if (!reasonText) return;
+  const Player::Controller* ghost = world().FindObjectOfType<Player::Controller>(/*includeInactive=*/true);
+  reasonText->SetText(ghost && ghost->CaughtBy() ? CaughtLine(*ghost->CaughtBy()) : "");
+}
+
+std::string LosingWindow::CaughtLine(const Player::Exposure& exposure) {
+  switch (exposure.source) {
+    case Player::Exposure::Source::RoomLight:
+      return "Caught by the light in " + exposure.name;
+    case Player::Exposure::Source::Flashlight:
+      return "Caught by " + exposure.name + "'s flashlight";
+    case Player::Exposure::Source::Unknown:
+      break;
+  }
+  return "Caught by the light";
 }
 
 }  // namespace UI

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/ref.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/game_flow/level_progress.hpp"
+#include "game/ghost/player_controller.hpp"
 #include "game/ui/canvas_group_based.hpp"
 #include "game/ui/my_button.hpp"
 
@@ -84,23 +87,33 @@ class VictoryWindow : public CanvasGroupBased {
   engine::Ref<engine::Text> completedLevelNumberText;
 };
 
-// The losing window: the restart button.
+// The losing window: why the level was lost, and the restart button.
 class LosingWindow : public CanvasGroupBased {
  public:
-  // The base Enable, then the restart button pops in or out.
+  // The base Enable, then the restart button pops in or out; a show also writes the reason line.
   void Enable(bool value, float delay, float duration) override;
+
+  // The reason line becomes CaughtLine of what killed the level's ghost, or empty when the ghost lives (a level
+  // lost some other way).
+  void UpdateReasonText();
+  // "Caught by the light in <room name>", "Caught by <person's name>'s flashlight", or "Caught by the light" for a
+  // light that did not say which it was.
+  static std::string CaughtLine(const Player::Exposure& exposure);
 
   MyButton* RestartButton() const { return restartButton.Get(); }
 
-  // Level-file fields: CanvasGroupBased's and "restartButton" (MyButton).
+  // Level-file fields: CanvasGroupBased's, "restartButton" (MyButton) and "reasonText" (Text, the line under the
+  // title; may be left out).
   template <class B>
   static void Describe(B& b) {
     CanvasGroupBased::Describe(b);
     b.Field("restartButton", &LosingWindow::restartButton);
+    b.Field("reasonText", &LosingWindow::reasonText);
   }
 
  private:
   engine::Ref<MyButton> restartButton;
+  engine::Ref<engine::Text> reasonText;
 };
 
 }  // namespace UI

@@ -2,6 +2,7 @@
 
 #include "engine/assets/type_registry.hpp"
 #include "game/ui/canvas_group_based.hpp"
+#include "game/ui/enemy_alert.hpp"
 #include "game/ui/fear_progress_bar.hpp"
 #include "game/ui/fly_money_view.hpp"
 #include "game/ui/game_windows.hpp"
@@ -11,6 +12,8 @@
 #include "game/ui/restart_level_btn.hpp"
 #include "game/ui/screen_space_ui_camera_auto_attach.hpp"
 #include "game/ui/setting_buttons.hpp"
+#include "game/ui/tap_ripples.hpp"
+#include "game/ui/waiting_dim.hpp"
 
 void RegisterUiGameComponents() {
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
@@ -30,4 +33,7 @@ void RegisterUiGameComponents() {
   registry.Register<MoneyView>("MoneyView");
   registry.Register<FlyMoneyView>("FlyMoneyView");
   registry.Register<MultiplierBonusPanel>("MultiplierBonusPanel");
+  registry.Register<UI::TapRipples>("UI.TapRipples");
+  registry.Register<UI::WaitingDim>("UI.WaitingDim");
+  registry.Register<UI::EnemyAlert>("UI.EnemyAlert");
 }

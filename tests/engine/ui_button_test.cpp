@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 namespace {
@@ -159,6 +160,9 @@ TEST(UiButtonBlocking, WhatStopsAClickAndWhatLetsThePressThrough) {
     c.setUp(front, window);
     board.Tap(kLeft);
     EXPECT_EQ(board.clicks, c.expected);
+    // The query the game judges taps by agrees with what a click does.
+    EXPECT_EQ(board.world.Ui().IsClickableButtonAt(kLeft), !c.expected.empty());
+    EXPECT_FALSE(board.world.Ui().IsClickableButtonAt(kNowhere));
   }
 }
 

@@ -1,0 +1,45 @@
+#include "game/feedback/tap_verdict.hpp"
+
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/game_flow/level_rules.hpp"
+#include "game/ghost/player_controller.hpp"
+#include "game/interactables/moving_sphere.hpp"
+#include "game/interactables/wire.hpp"
+
+namespace Feedback {
+
+void TapVerdict::LateUpdate() {
+  if (!world().Pointer().PointerDown()) return;
+  const engine::Vec2 pixel = world().Pointer().PointerPosition();
+  if (Answered(pixel)) {
+    TapAnswered.Raise(pixel);
+  } else {
+    TapIgnored.Raise(pixel);
+  }
+}
+
+bool TapVerdict::Answered(engine::Vec2 pixel) {
+  if (world().Ui().IsClickableButtonAt(pixel)) return true;
+  // The level's ghost, found again after a level change.
+  if (!_ghost) _ghost = world().FindObjectOfType<Player::Controller>(/*includeInactive=*/true);
+  if (_ghost && _ghost->ActedThisFrame()) return true;
+  return MiniGameTakesPointer(pixel);
+}
+
+bool TapVerdict::MiniGameTakesPointer(engine::Vec2 pixel) const {
+  const Managers::LevelManager* rules = Managers::LevelManager::Instance();
+  if (!rules || !rules->IsPaused()) return false;
+  if (world().FindObjectOfType<Common::MovingSphere>()) return true;
+  const engine::Camera* camera = engine::Camera::Main(world());
+  if (!camera) return false;
+  // The wires are cut by the nearest hit of an unbounded ray on every layer; a cut wire takes nothing more.
+  const auto hit = world().Physics().Raycast(camera->ScreenPointToRay(pixel));
+  if (!hit || !hit->gameObject()) return false;
+  for (const Common::Wire* wire : world().FindObjectsOfType<Common::Wire>())
+    if (!wire->IsCut() && hit->gameObject()->transform().IsChildOf(wire->transform())) return true;
+  return false;
+}
+
+}  // namespace Feedback
