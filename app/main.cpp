@@ -13,10 +13,18 @@
 
 namespace {
 
+// The exit status: the run happened and everything was kept; it happened but progress, the recording or the
+// screenshot could not be saved; or it was refused (bad arguments or files) before or while playing.
+constexpr int kRan = 0;
+constexpr int kNotSaved = 1;
 constexpr int kBadInput = 2;
 
-int Fail(const std::string& message) {
+void Report(const std::string& message) {
   std::fprintf(stderr, "spook: %s\n", message.c_str());
+}
+
+int Fail(const std::string& message) {
+  Report(message);
   return kBadInput;
 }
 
@@ -36,7 +44,7 @@ int main(int argc, char** argv) {
   app::Options options = *parsed.options;
   if (options.help) {
     std::fputs(app::UsageText(), stdout);
-    return 0;
+    return kRan;
   }
   if (!options.checkLevel.empty()) return app::CheckLevel(options, argv[0]);
 
@@ -61,9 +69,17 @@ int main(int argc, char** argv) {
     if (!session) return Fail(error);
     if (!RunHeadless(*session, error)) return Fail(error);
   }
-  if (!options.screenshot.empty() && !app::SaveScreenshot(session->World(), options.screenshot, error))
-    return Fail(error);
-  if (!session->Close(error)) return Fail(error);
+  // Progress is saved even when the screenshot is not.
+  bool saved = true;
+  if (!options.screenshot.empty() && !app::SaveScreenshot(session->World(), options.screenshot, error)) {
+    Report(error);
+    saved = false;
+  }
+  error.clear();
+  if (!session->Close(error)) {
+    if (!error.empty()) Report(error);
+    saved = false;
+  }
   std::puts(session->Summary().c_str());
-  return 0;
+  return saved ? kRan : kNotSaved;
 }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_render.h>
 
 #include "app/render/frame_painter.hpp"
+#include "app/session/png_file.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
 
@@ -30,8 +30,7 @@ bool SaveScreenshot(engine::World& world, const std::string& path, std::string& 
   if (renderer) {
     DrawFrame(world, renderer);
     SDL_RenderFlush(renderer);
-    saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!saved) error = path + ": cannot save the screenshot: " + IMG_GetError();
+    saved = SavePngFile(surface, path, error);
     SDL_DestroyRenderer(renderer);
   } else {
     error = path + ": cannot render the screenshot: " + SDL_GetError();

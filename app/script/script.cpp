@@ -1,5 +1,7 @@
 #include "app/script/script.hpp"
 
+#include "app/script/message_text.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,8 @@ namespace {
 // What separates words and pads lines; '\r' too, for scripts saved with Windows line ends. Trimming and splitting
 // must agree on it, or a word made only of '\r' would count as a word yet trim away to nothing.
 constexpr std::string_view kBlanks = " \t\r";
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
   return kBlanks.find(c) != std::string_view::npos;
@@ -50,6 +54,8 @@ std::string Compact(double value) {
 
 ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
   Script script{std::string(name), {}};
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is no part of the first line.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int number = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -68,11 +74,11 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
     const std::string_view rest = Trim(line.substr(words.front().size()));
     std::vector<double> numbers;
     const auto numbersAfterVerb = [&](size_t count, const char* shape) -> std::optional<std::string> {
-      if (words.size() != count + 1) return "'" + verb + "' takes " + shape;
+      if (words.size() != count + 1) return QuoteForMessage(verb) + " takes " + shape;
       numbers.clear();
       for (size_t i = 1; i < words.size(); ++i) {
         double value = 0;
-        if (!Number(words[i], value)) return "'" + std::string(words[i]) + "' is not a number";
+        if (!Number(words[i], value)) return QuoteForMessage(words[i]) + " is not a number";
         numbers.push_back(value);
       }
       return std::nullopt;
@@ -81,7 +87,7 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
     const auto coordinates = [&](size_t count) -> std::optional<std::string> {
       for (size_t i = 0; i < count; ++i)
         if (!std::isfinite(static_cast<float>(numbers[i])))
-          return "'" + std::string(words[i + 1]) + "' is out of range for a coordinate";
+          return QuoteForMessage(words[i + 1]) + " is out of range for a coordinate";
       return std::nullopt;
     };
     const auto duration = [&](double seconds) -> std::optional<std::string> {
@@ -95,7 +101,7 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
       if (auto problem = duration(numbers[0])) return fail(*problem);
       action = WaitAction{numbers[0]};
     } else if (verb == "tap" || verb == "tap-ui") {
-      if (rest.empty()) return fail("'" + verb + "' takes <object name>");
+      if (rest.empty()) return fail(QuoteForMessage(verb) + " takes <object name>");
       if (verb == "tap")
         action = TapAction{std::string(rest)};
       else
@@ -124,7 +130,7 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view name) {
       if (words.size() != 1) return fail("'quit' takes nothing");
       action = QuitAction{};
     } else {
-      return fail("unknown action '" + verb + "' (wait, tap, tap-ui, tap-at, hold-at, drag, rub, quit)");
+      return fail("unknown action " + QuoteForMessage(verb) + " (wait, tap, tap-ui, tap-at, hold-at, drag, rub, quit)");
     }
     script.lines.push_back({number, std::move(action)});
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/script/message_text.hpp"
 #include "engine/physics/bounds.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
@@ -20,8 +21,11 @@ bool OnScreen(engine::World& world, engine::Vec2 point) {
 
 ScriptPlayer::ScriptPlayer(Script script, float frameTime) : script_(std::move(script)), frameTime_(frameTime) {}
 
-int ScriptPlayer::Frames(double seconds) const {
-  return static_cast<int>(std::lround(seconds / frameTime_));
+int64_t ScriptPlayer::Frames(double seconds) const {
+  // A duration longer than any run (wait 1e300) lasts until the run's time limit rather than wrapping to a frame.
+  constexpr int64_t kForever = int64_t{1} << 62;
+  const double frames = std::round(seconds / frameTime_);
+  return frames >= static_cast<double>(kForever) ? kForever : static_cast<int64_t>(frames);
 }
 
 bool ScriptPlayer::Fail(const std::string& problem) {
@@ -40,30 +44,30 @@ std::optional<ScriptPlayer::ScreenBox> ScriptPlayer::ObjectBox(engine::World& wo
   for (const auto& object : world.Objects()) {
     if (!object || !object->ActiveInHierarchy() || object->Name() != name) continue;
     if (match) {
-      Fail("more than one active object is named '" + name + "'");
+      Fail("more than one active object is named " + QuoteForMessage(name));
       return std::nullopt;
     }
     match = object.get();
   }
   if (!match) {
-    Fail("no active object is named '" + name + "'");
+    Fail("no active object is named " + QuoteForMessage(name));
     return std::nullopt;
   }
   engine::Collider* collider = match->GetComponent<engine::Collider>();
   if (!collider) {
-    Fail("'" + name + "' has no collider to tap");
+    Fail(QuoteForMessage(name) + " has no collider to tap");
     return std::nullopt;
   }
   engine::Camera* camera = engine::Camera::Main(world);
   if (!camera) {
-    Fail("there is no main camera to tap '" + name + "' through");
+    Fail("there is no main camera to tap " + QuoteForMessage(name) + " through");
     return std::nullopt;
   }
   const engine::Bounds bounds = collider->WorldBounds();
   const engine::Vec3 screen = camera->WorldToScreenPoint(bounds.Center());
   const engine::Vec2 center{screen.x, screen.y};
   if (screen.z <= 0 || !OnScreen(world, center)) {
-    Fail("'" + name + "' is off screen");
+    Fail(QuoteForMessage(name) + " is off screen");
     return std::nullopt;
   }
   // The corners' spread on screen, for sweeping across the object.
@@ -84,18 +88,18 @@ std::optional<engine::Vec2> ScriptPlayer::UiPoint(engine::World& world, const st
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) continue;
     if (match) {
-      Fail("more than one active UI element is named '" + name + "'");
+      Fail("more than one active UI element is named " + QuoteForMessage(name));
       return std::nullopt;
     }
     match = rect;
   }
   if (!match) {
-    Fail("no active UI element is named '" + name + "'");
+    Fail("no active UI element is named " + QuoteForMessage(name));
     return std::nullopt;
   }
   const engine::Vec2 point = match->ScreenRect().Center();
   if (!OnScreen(world, point)) {
-    Fail("UI element '" + name + "' is off screen");
+    Fail("UI element " + QuoteForMessage(name) + " is off screen");
     return std::nullopt;
   }
   return point;
@@ -156,7 +160,7 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
     }
 
     // Pointer lines: press on their first frame, move while held, release one frame after the last held frame.
-    const int heldFrames = std::max(frames_, 1);
+    const int64_t heldFrames = std::max<int64_t>(frames_, 1);
     if (frame_ < heldFrames) {
       engine::Vec2 at = from_;
       if (const auto* drag = std::get_if<DragAction>(&action)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,18 +31,18 @@ class ScriptPlayer {
   std::optional<engine::Vec2> UiPoint(engine::World& world, const std::string& name);
   bool StartLine(engine::World& world);
   void NextLine();
-  int Frames(double seconds) const;
+  int64_t Frames(double seconds) const;
   bool Fail(const std::string& problem);
 
   Script script_;
   float frameTime_;
   size_t line_ = 0;
-  int frame_ = 0;  // frames spent on the current line
+  int64_t frame_ = 0;  // frames spent on the current line
   bool started_ = false;
   // Resolved at the start of a line.
   engine::Vec2 from_{0, 0}, to_{0, 0};
   engine::Vec2 rubExtent_{0, 0};
-  int frames_ = 0;
+  int64_t frames_ = 0;
   std::string error_;
 };
 

@@ -1,11 +1,15 @@
 #include "app/session/session.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "app/session/playable_files.hpp"
+#include "app/session/user_file.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "game/game_flow/statistics.hpp"
@@ -14,28 +18,49 @@
 namespace app {
 namespace {
 
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return static_cast<bool>(in) || in.eof();
-}
-
 // A one-level run: the level's text stands in for the catalogue's only entry, under a path inside the asset folder so
 // that what it refers to (materials, controllers) resolves as for any shipped level.
 constexpr const char* kSingleLevelAssetPath = "levels/single-level.json";
 
 bool PlaySingleLevel(engine::World& world, const std::string& file, std::string& error) {
   std::string text;
-  if (!ReadFile(file, text)) {
-    error = file + ": cannot read the level";
+  if (!ReadUserFile(file, "level", kLevelFileLimit, text, error)) return false;
+  // Parsed once under the player's own file name, so that a problem is reported where the player can find it.
+  auto parsed = world.Assets().ParseTemplate(text, file);
+  if (!parsed) {
+    error = FirstProblem(parsed.Error());
+    return false;
+  }
+  if (std::string problem = CheckLevelTemplate(**parsed, file); !problem.empty()) {
+    error = problem;
     return false;
   }
   world.Assets().AddFile(kSingleLevelAssetPath, std::move(text));
   world.Assets().AddFile(kCatalogueAssetPath, std::string(R"({"levels": [")") + kSingleLevelAssetPath + R"("]})");
   return true;
+}
+
+// Where progress is kept: the named file, none for a one-level run (which plays away from the player's progress
+// unless a file is named), else the default place, when the environment gives one.
+std::filesystem::path PreferencePath(const Options& options) {
+  if (!options.prefs.empty()) return options.prefs;
+  if (!options.level.empty()) return {};
+  std::filesystem::path path = engine::DefaultPreferencePath();
+  if (path.empty())
+    std::fputs("spook: neither XDG_DATA_HOME nor HOME is set; progress will not be kept after this run\n", stderr);
+  return path;
+}
+
+// The asset folder must be a folder the program can enter and list; every check keeps its error (a symbolic link
+// loop, a missing parent) instead of throwing.
+std::string CheckAssetFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (error) return folder.string() + ": cannot use the asset folder: " + error.message();
+  if (!std::filesystem::is_directory(status)) return folder.string() + ": not a folder";
+  if (::access(folder.c_str(), R_OK | X_OK) != 0)
+    return folder.string() + ": cannot enter the asset folder: " + std::generic_category().message(errno);
+  return "";
 }
 
 // The solution script of the level the player is at: the catalogue entry at the stored position (0 when the
@@ -88,30 +113,31 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
     error = "cannot find the asset folder (looked beside the program and in the source tree); give --assets DIR";
     return nullptr;
   }
-  if (!std::filesystem::is_directory(*assets)) {
-    error = assets->string() + ": not a folder";
-    return nullptr;
-  }
+  if (error = CheckAssetFolder(*assets); !error.empty()) return nullptr;
 
   engine::WorldOptions worldOptions;
   worldOptions.seed = options.seed.value_or(0);
   worldOptions.assetRoot = *assets;
-  // A one-level run plays away from the player's progress unless a store is named explicitly.
-  if (!options.prefs.empty())
-    worldOptions.prefsPath = options.prefs;
-  else if (options.level.empty())
-    worldOptions.prefsPath = engine::DefaultPreferencePath();
+  worldOptions.prefsPath = PreferencePath(options);
   worldOptions.screenSize = {static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
 
   std::unique_ptr<Session> session(new Session());
   session->world_ = std::make_unique<engine::World>(worldOptions);
   engine::World& world = *session->world_;
+  if (const std::string& refusal = world.Prefs().Refusal(); !refusal.empty()) {
+    error = "cannot use the preference file " + refusal;
+    return nullptr;
+  }
+  // A lost save must not go unnoticed: the player hears of each one as it happens.
+  world.Prefs().SetSaveFailureListener(
+      [](const std::string& message) { std::fprintf(stderr, "spook: %s\n", message.c_str()); });
   if (std::string problem = InstallGame(world); !problem.empty()) {
     error = problem;
     return nullptr;
   }
 
   if (!options.level.empty() && !PlaySingleLevel(world, options.level, error)) return nullptr;
+  if (error = CheckPlayableFiles(world); !error.empty()) return nullptr;
 
   std::string scriptFile = options.script;
   if (options.autoplay) {
@@ -121,10 +147,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
   }
   if (!scriptFile.empty()) {
     std::string text;
-    if (!ReadFile(scriptFile, text)) {
-      error = scriptFile + ": cannot read the script";
-      return nullptr;
-    }
+    if (!ReadUserFile(scriptFile, "script", kScriptFileLimit, text, error)) return nullptr;
     ScriptParseResult parsed = ParseScript(text, scriptFile);
     if (!parsed.script) {
       error = parsed.error;
@@ -167,16 +190,10 @@ bool Session::Done() const {
 }
 
 bool Session::Close(std::string& error) {
-  world_->Quit();  // saves the preference store
-  if (recorder_) {
-    std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
-    out << recorder_->Text();
-    if (!out) {
-      error = recordPath_ + ": cannot write the recording";
-      return false;
-    }
-  }
-  return true;
+  world_->Quit();  // saves the preference store; a failure has been reported on stderr already
+  bool saved = !world_->Prefs().HasUnsavedChanges();
+  if (recorder_ && !WriteUserFile(recordPath_, "recording", recorder_->Text(), error)) saved = false;
+  return saved;
 }
 
 std::string Session::Summary() const {

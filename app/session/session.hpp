@@ -19,8 +19,10 @@ class Session {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
 
-  // Builds the world for the options and opens the boot scene. On failure returns null and sets `error` to one line
-  // naming the file (and line or object path).
+  // Builds the world for the options, loads every scene and level the run may play, and opens the boot scene. On
+  // failure (a file the game refuses, a preference path that is not a readable regular file) returns null before any
+  // frame and sets `error` to one line naming the player's file (and line or object path). Every later failed save
+  // of the preference store is reported on stderr as it happens.
   static std::unique_ptr<Session> Open(const Options& options, const std::filesystem::path& programPath,
                                        std::string& error);
 
@@ -31,8 +33,9 @@ class Session {
   bool Frame(std::string& error);
   // Quit requested, the script finished, or the time limit reached.
   bool Done() const;
-  // Orderly end: the preference store is saved and the recording written. Returns false with `error` set when the
-  // recording cannot be written.
+  // Orderly end: the preference store is saved and the recording written (atomically). Returns false when either
+  // could not be saved: `error` names the recording's problem, or is empty when only the store failed (its failure
+  // is on stderr already).
   bool Close(std::string& error);
 
   // The pointer as the front end sees it, for the next frame.

@@ -79,7 +79,9 @@ int CheckLevel(const Options& options, const char* programPath) {
   const auto assetRoot = FindAssetFolder(options, programPath);
   if (!assetRoot)
     return Fail("cannot find the asset folder (looked beside the program and in the source tree); give --assets DIR");
-  if (!fs::is_directory(*assetRoot)) return Fail(assetRoot->string() + ": not a folder");
+  std::error_code folderError;
+  if (!fs::is_directory(*assetRoot, folderError))
+    return Fail(assetRoot->string() + ": not a folder" + (folderError ? " (" + folderError.message() + ")" : ""));
 
   std::string error;
   const auto level = ReadLevel(options.checkLevel, *assetRoot, error);

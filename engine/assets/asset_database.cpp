@@ -1,13 +1,12 @@
 #include "engine/assets/asset_database.hpp"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/assets/template.hpp"
 #include "engine/assets/template_parser.hpp"
 #include "engine/assets/type_registry.hpp"
 #include "engine/core/log.hpp"
+#include "engine/prefs/file_io.hpp"
 
 namespace engine {
 namespace {
@@ -36,6 +35,9 @@ std::unordered_map<std::type_index, ErasedLoader>& Loaders() {
 }
 
 const std::string kNoPath;
+
+// The largest asset file read; a level of the shipped game is a few hundred kilobytes.
+constexpr size_t kAssetReadLimit = file_io::kDefaultReadLimit;
 
 // Whether `path` lies inside `folder`; both are canonical.
 bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -113,12 +115,16 @@ AssetResult<std::string> AssetDatabase::ReadText(std::string_view path) const {
   if (auto memory = memoryFiles_.find(*normal); memory != memoryFiles_.end()) return memory->second;
   auto file = Resolve(*normal);
   if (!file) return file.Error();
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return AssetError::Of(*normal + ": cannot open the file");
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return AssetError::Of(*normal + ": cannot read the file");
-  return contents.str();
+  std::string contents, problem;
+  switch (file_io::ReadWholeFile(*file, contents, problem, kAssetReadLimit)) {
+    case file_io::ReadOutcome::kRead:
+      return contents;
+    case file_io::ReadOutcome::kMissing:
+      return AssetError::Of(*normal + ": cannot open the file");
+    case file_io::ReadOutcome::kFailed:
+      break;
+  }
+  return AssetError::Of(*normal + ": cannot read the file: " + problem);
 }
 
 void AssetDatabase::AddFile(std::string_view path, std::string contents) {

@@ -65,7 +65,8 @@ class AssetDatabase {
   // The file behind an asset path; refused when the path is not normal-izable, there is no asset folder, or the
   // file resolves (through symbolic links) outside the asset folder. The file need not exist.
   AssetResult<std::filesystem::path> Resolve(std::string_view path) const;
-  // The contents of an asset file: an in-memory file if one was added at that path, else the file on disk.
+  // The contents of an asset file: an in-memory file if one was added at that path, else the file on disk, which
+  // must be a regular file of at most 64 MiB (a device or a FIFO is refused, not read or waited for).
   AssetResult<std::string> ReadText(std::string_view path) const;
   // A file that exists only in memory, shadowing a file on disk at the same path (tests, tools). Assets already
   // loaded from that path stay cached as they were.

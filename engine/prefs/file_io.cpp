@@ -1,9 +1,11 @@
 #include "engine/prefs/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -63,8 +65,11 @@ bool SyncDirectory(const std::filesystem::path& directory, std::string& error) {
 // Renames without replacing; false with errno EEXIST when `to` exists.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;
-  // This file system cannot rename without replacing; check first instead (racy only against another process).
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // This file system cannot rename without replacing. A hard link cannot replace either: link, then drop the old name.
+  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
+  if (errno == EEXIST) return false;
+  // No hard links either; check first instead (racy only against another process).
   std::error_code ignored;
   if (std::filesystem::symlink_status(to, ignored).type() != std::filesystem::file_type::not_found) {
     errno = EEXIST;
@@ -73,16 +78,71 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+std::string NotARegularFile(mode_t mode) {
+  return "not a regular file (" + KindOf(mode) + ")";
+}
+
+// The file a write to `path` must replace: `path` itself, or where its chain of symbolic links ends (which need not
+// exist yet). Refuses an existing end that is not a regular file. Other lookup failures are left to the steps that
+// create the file, which name them better.
+std::optional<std::filesystem::path> WriteTarget(std::filesystem::path path, std::string& error) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own bound
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return path;
+    if (S_ISREG(status.st_mode)) return path;
+    if (!S_ISLNK(status.st_mode)) {
+      error = path.string() + ": " + NotARegularFile(status.st_mode);
+      return std::nullopt;
+    }
+    std::error_code failed;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, failed);
+    if (failed) {
+      error = "read link " + path.string() + ": " + failed.message();
+      return std::nullopt;
+    }
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  error = path.string() + ": " + std::generic_category().message(ELOOP);
+  return std::nullopt;
+}
+
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error,
+                          std::size_t limit) {
   bytes.clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO does not wait for a writer; regular files ignore the flag.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.IsOpen()) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::kMissing;
     error = Failure("open", errno);
     return ReadOutcome::kFailed;
   }
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) {
+    error = Failure("stat", errno);
+    return ReadOutcome::kFailed;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    error = NotARegularFile(status.st_mode);
+    return ReadOutcome::kFailed;
+  }
+  const std::string too_large = "larger than the limit of " + SizeText(limit);
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    error = too_large;
+    return ReadOutcome::kFailed;
+  }
+  bytes.reserve(static_cast<size_t>(status.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
@@ -93,22 +153,50 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
       return ReadOutcome::kFailed;
     }
     bytes.append(buffer, static_cast<size_t>(count));
+    // The file may be growing while it is read.
+    if (bytes.size() > limit) {
+      bytes.clear();
+      error = too_large;
+      return ReadOutcome::kFailed;
+    }
   }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::error_code created;
-  std::filesystem::create_directories(directory, created);
-  if (created) {
-    error = "create directory " + directory.string() + ": " + created.message();
-    return false;
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kKiB = 1024, kMiB = kKiB * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error,
+                         MissingFolders folders) {
+  const std::optional<std::filesystem::path> target = WriteTarget(path, error);
+  if (!target) return false;
+  const std::filesystem::path directory =
+      target->has_parent_path() ? target->parent_path() : std::filesystem::path(".");
+  if (folders == MissingFolders::kCreate) {
+    std::error_code created;
+    std::filesystem::create_directories(directory, created);
+    if (created) {
+      error = "create directory " + directory.string() + ": " + created.message();
+      return false;
+    }
   }
 
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old_file {};
+  const mode_t mode = ::stat(target->c_str(), &old_file) == 0 ? (old_file.st_mode & 07777) : 0644;
+  const std::filesystem::path temporary = target->string() + ".tmp";
+  // A temporary left by a killed run is stale; whatever else sits under that name is not followed or reused.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    const int reason = errno;  // before building the message, which may allocate
+    error = Failure("remove " + temporary.string(), reason);
+    return false;
+  }
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!file.IsOpen()) {
-    const int reason = errno;
+    const int reason = errno;  // before building the message, which may allocate
     error = Failure("create " + temporary.string(), reason);
     return false;
   }
@@ -122,8 +210,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     error = Failure("close", errno);
     written = false;
   }
-  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int reason = errno;
+  if (written && ::rename(temporary.c_str(), target->c_str()) != 0) {
+    const int reason = errno;  // before building the message, which may allocate
     error = Failure("rename " + temporary.string(), reason);
     written = false;
   }

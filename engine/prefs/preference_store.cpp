@@ -13,6 +13,11 @@ std::string Quoted(const std::filesystem::path& path) {
   return "'" + path.string() + "'";
 }
 
+const char* TypeName(const PreferenceValue& value) {
+  constexpr const char* kNames[] = {"an int", "a float", "a string"};
+  return kNames[value.index()];
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
@@ -22,37 +27,45 @@ PreferenceStore::PreferenceStore(std::filesystem::path path) : path_(std::move(p
 void PreferenceStore::Load() {
   std::string bytes;
   std::string problem;
-  switch (file_io::ReadWholeFile(path_, bytes, problem)) {
+  switch (file_io::ReadWholeFile(path_, bytes, problem, kReadLimit)) {
     case file_io::ReadOutcome::kMissing:
       return;  // a fresh install
-    case file_io::ReadOutcome::kRead: {
-      PreferenceParseResult parsed = ParsePreferences(bytes);
-      if (parsed.values) {
-        values_ = *std::move(parsed.values);
-        return;
-      }
-      problem = std::move(parsed.error);
-      break;
-    }
     case file_io::ReadOutcome::kFailed:
+      // Not a store file that went bad but the wrong thing named, or a file the player may not read: moving it or
+      // writing over it could destroy something that is not ours.
+      refusal_ = Quoted(path_) + ": " + problem;
+      return;
+    case file_io::ReadOutcome::kRead:
       break;
+  }
+  PreferenceParseResult parsed = ParsePreferences(bytes);
+  if (parsed.values) {
+    values_ = *std::move(parsed.values);
+    return;
   }
 
   // Keep the bad file for whoever wants to look at it, and free the name for the next save.
   std::string move_error;
   if (auto kept = file_io::RenameAside(path_, ".corrupt-", move_error)) {
-    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + problem + "); moved it to " +
+    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + parsed.error + "); moved it to " +
                  Quoted(*kept) + " and started with default values");
   } else {
-    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + problem + ") nor moved aside (" +
-                 move_error + "); started with default values");
+    keptDamagedFile_ = "the damaged file there could not be moved aside (" + move_error + ")";
+    Log::Warning("Preferences file " + Quoted(path_) + " could not be used (" + parsed.error + ") nor moved aside (" +
+                 move_error + "); started with default values, which will not be saved");
   }
 }
 
 template <typename T>
 const T* PreferenceStore::Find(std::string_view key) const {
   const auto found = values_.find(key);
-  return found == values_.end() ? nullptr : std::get_if<T>(&found->second);
+  if (found == values_.end()) return nullptr;
+  const T* value = std::get_if<T>(&found->second);
+  if (!value && reportedTypeMismatches_.insert(found->first).second) {
+    Log::Warning("Preference '" + found->first + "'" + " holds " + TypeName(found->second) + ", not " +
+                 TypeName(PreferenceValue(T{})) + "; using the default");
+  }
+  return value;
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t default_value) const {
@@ -81,6 +94,8 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::Store(std::string_view key, PreferenceValue value) {
+  if (const auto reported = reportedTypeMismatches_.find(key); reported != reportedTypeMismatches_.end())
+    reportedTypeMismatches_.erase(reported);
   values_.insert_or_assign(std::string(key), std::move(value));
   dirty_ = true;
 }
@@ -103,10 +118,18 @@ bool PreferenceStore::Save() {
   if (!dirty_) return true;
   if (!path_.empty()) {
     std::string error;
-    if (!file_io::WriteFileAtomically(path_, SerializePreferences(values_), error)) {
-      Log::Error("Could not save preferences to " + Quoted(path_) + ": " + error);
-      return false;
+    if (!refusal_.empty()) {
+      error = refusal_;
+    } else if (!keptDamagedFile_.empty()) {
+      error = keptDamagedFile_;
+    } else if (file_io::WriteFileAtomically(path_, SerializePreferences(values_), error)) {
+      dirty_ = false;
+      return true;
     }
+    const std::string message = "Could not save preferences to " + Quoted(path_) + ": " + error;
+    Log::Error(message);
+    if (saveFailureListener_) saveFailureListener_(message);
+    return false;
   }
   dirty_ = false;
   return true;

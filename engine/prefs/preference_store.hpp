@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,17 +24,24 @@ namespace engine {
 class PreferenceStore {
  public:
   // Loads the store kept at `path`. An empty path makes an in-memory store: it loads nothing and Save writes nothing.
-  // A missing file is a fresh install and starts empty, silently. A file that cannot be read or is not a valid store
-  // (damaged, truncated, a wrong version) is renamed to "<path>.corrupt-<n>" with the first n that replaces nothing,
-  // so its bytes survive; one warning names both paths (or says the rename failed) and the store starts empty.
+  // A missing file is a fresh install and starts empty, silently. A regular file that was read but is not a valid
+  // store (damaged, truncated, a wrong version) is renamed to "<path>.corrupt-<n>" with the first n that replaces
+  // nothing, so its bytes survive; one warning names both paths and the store starts empty. When that rename fails,
+  // the damaged file stays and Save refuses to write over it. Anything else at the path (a directory, a device, a
+  // FIFO, a file that cannot be read or is larger than kReadLimit) is left untouched: the store is refused (see
+  // Refusal), starts empty and never writes.
   explicit PreferenceStore(std::filesystem::path path = {});
+
+  // A store file is a few kilobytes; anything past this is not one.
+  static constexpr std::size_t kReadLimit = std::size_t{8} << 20;
 
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
   PreferenceStore(PreferenceStore&&) = default;
   PreferenceStore& operator=(PreferenceStore&&) = default;
 
-  // The value stored under `key` when it is of the asked type, else `default_value`.
+  // The value stored under `key` when it is of the asked type, else `default_value`. A key that holds another type
+  // (a damaged or hand-edited file) is reported once, in a warning naming the key, until it is set again.
   std::int32_t GetInt(std::string_view key, std::int32_t default_value = 0) const;
   float GetFloat(std::string_view key, float default_value = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view default_value = {}) const;
@@ -49,11 +59,23 @@ class PreferenceStore {
   void DeleteAll();
 
   // Writes every value to the file atomically: after a crash at any moment the file holds either the previous save
-  // or this one. Creates missing parent directories. Free when nothing was set or deleted since the last successful
-  // save (or the load); after any Set or Delete it writes, even if the values end up as they were. Returns whether
-  // the values are now on disk (always true for an in-memory store). On failure it logs an error naming the file,
-  // keeps every value in memory, and the next Save tries again.
+  // or this one. Creates missing parent directories; a file reached through a symbolic link is replaced where it lies
+  // and the link is kept. Free when nothing was set or deleted since the last successful save (or the load); after
+  // any Set or Delete it writes, even if the values end up as they were. Returns whether the values are now on disk
+  // (always true for an in-memory store). On failure it logs an error naming the file and the reason, tells the
+  // failure listener, keeps every value in memory, and the next Save tries again.
   bool Save();
+
+  // Called with the error text of every failed Save, as it happens (the front end shows it to the player).
+  void SetSaveFailureListener(std::function<void(const std::string& message)> listener) {
+    saveFailureListener_ = std::move(listener);
+  }
+  // Whether values changed since the last successful save that no save could write (always false in memory).
+  bool HasUnsavedChanges() const { return dirty_ && !path_.empty(); }
+
+  // Why the file at Path() could not be used at all (see the constructor), or empty. A refused store keeps values
+  // in memory only, and every Save fails, so nothing at the path is ever replaced.
+  const std::string& Refusal() const { return refusal_; }
 
   // The file this store loads from and saves to; empty for an in-memory store.
   const std::filesystem::path& Path() const { return path_; }
@@ -68,6 +90,10 @@ class PreferenceStore {
   std::filesystem::path path_;
   PreferenceMap values_;
   bool dirty_ = false;  // values changed since the last load or successful save
+  std::string refusal_;
+  std::string keptDamagedFile_;  // why Save must not write: a damaged file that could not be moved aside
+  std::function<void(const std::string&)> saveFailureListener_;
+  mutable std::set<std::string, std::less<>> reportedTypeMismatches_;
 };
 
 // Where the game keeps its preferences: "$XDG_DATA_HOME/spook/prefs.json" when XDG_DATA_HOME is an absolute path,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include "tests/support/scratch_directory.hpp"
 
@@ -129,20 +130,62 @@ TEST(PreferenceStoreCorruptFileAside, NeverReplacesAnEarlierKeptFile) {
   EXPECT_EQ(PreferenceStore(file).GetInt("Level", 0), 2);
 }
 
-TEST(PreferenceStoreCorruptFileAside, UnreadablePathIsKeptAsideToo) {
+TEST(PreferenceStoreCorruptFileAside, WhenNoNameIsFreeTheDamagedFileStaysAndIsNeverWrittenOver) {
   ScratchDirectory dir;
   const fs::path file = dir.Path() / "prefs.json";
-  fs::create_directory(file);  // something that exists but cannot be read as a file
-  WriteBytes(file / "inside", "kept");
+  for (int n = 1; n <= 10000; ++n) WriteBytes(dir.Path() / ("prefs.json.corrupt-" + std::to_string(n)), "old");
+  WriteBytes(file, "damaged");
 
   LogCapture log;
   PreferenceStore store(file);
   ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
-  EXPECT_EQ(ReadBytes(dir.Path() / "prefs.json.corrupt-1" / "inside"), "kept");
-
   store.SetInt("Level", 2);
-  EXPECT_TRUE(store.Save());
-  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_EQ(ReadBytes(file), "damaged");
+  EXPECT_EQ(ReadBytes(dir.Path() / "prefs.json.corrupt-10000"), "old");
+}
+
+// Only a regular file that was read and failed to parse is ours to move aside. Anything else the path names is left
+// exactly as it is: the store is refused, with the path and the reason, and never writes.
+TEST(PreferenceStoreRefusedPath, NothingThatIsNotARegularReadableFileIsMovedOrWritten) {
+  ScratchDirectory dir;
+  const fs::path folder = dir.Path() / "folder";
+  fs::create_directory(folder);
+  WriteBytes(folder / "inside", "kept");
+  const fs::path fifo = dir.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = dir.Path() / "huge.json";
+  { std::ofstream(huge, std::ios::binary) << ""; }
+  fs::resize_file(huge, PreferenceStore::kReadLimit + 1);  // sparse: costs no disk
+
+  struct Case {
+    fs::path path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder, "not a regular file (a directory)"},
+      {"/dev/null", "not a regular file (a character device)"},
+      {fifo, "not a regular file (a FIFO)"},  // and no wait for a writer
+      {huge, "larger than the limit of 8 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const fs::file_type before = fs::symlink_status(c.path).type();
+    LogCapture log;
+    PreferenceStore store(c.path);
+    EXPECT_NE(store.Refusal().find(c.path.string()), std::string::npos) << store.Refusal();
+    EXPECT_NE(store.Refusal().find(c.reason), std::string::npos) << store.Refusal();
+    EXPECT_TRUE(log.Entries().empty());
+
+    store.SetInt("Level", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(fs::symlink_status(c.path).type(), before);
+    EXPECT_FALSE(fs::exists(c.path.string() + ".corrupt-1"));
+    EXPECT_FALSE(fs::exists(c.path.string() + ".tmp"));
+  }
+  EXPECT_EQ(ReadBytes(folder / "inside"), "kept");
+  EXPECT_EQ(fs::file_size(huge), PreferenceStore::kReadLimit + 1);
 }
 
 }  // namespace

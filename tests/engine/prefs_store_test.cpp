@@ -228,6 +228,8 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsValuesAndRetries) {
   const fs::path file = blocker / "prefs.json";
 
   PreferenceStore store(file);
+  std::vector<std::string> told;
+  store.SetSaveFailureListener([&](const std::string& message) { told.push_back(message); });
   store.SetInt("Level", 4);
   store.SetString("Name", "Casper");
   {
@@ -236,15 +238,55 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsValuesAndRetries) {
     const std::vector<std::string> errors = log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_EQ(told, errors) << "the listener hears of the failure as it happens";
+    EXPECT_TRUE(store.HasUnsavedChanges());
   }
   EXPECT_EQ(store.GetInt("Level", 0), 4);
   EXPECT_EQ(store.GetString("Name", ""), "Casper");
 
   fs::remove(blocker);
   ASSERT_TRUE(store.Save()) << "the failed save left the changes pending";
+  EXPECT_FALSE(store.HasUnsavedChanges());
   const PreferenceStore reloaded(file);
   EXPECT_EQ(reloaded.GetInt("Level", 0), 4);
   EXPECT_EQ(reloaded.GetString("Name", ""), "Casper");
+}
+
+TEST_F(PreferenceStoreTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  // A relative link into another folder, as dotfile managers make them.
+  const fs::path target = dir_ / "synced" / "prefs.json";
+  fs::create_directories(target.parent_path());
+  WriteBytes(target, SerializePreferences({{"Level", 3}}));
+  const fs::path link = dir_ / "prefs.json";
+  fs::create_symlink(fs::path("synced") / "prefs.json", link);
+
+  PreferenceStore store(link);
+  EXPECT_EQ(store.GetInt("Level", 0), 3);
+  store.SetInt("Level", 4);
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(PreferenceStore(target).GetInt("Level", 0), 4);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+  EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST_F(PreferenceStoreTest, AKeyOfAnotherTypeAnswersTheDefaultWithOneWarningNamingIt) {
+  const fs::path file = dir_ / "prefs.json";
+  WriteBytes(file, SerializePreferences({{"Level", 2.5f}, {"Vibration", std::string("off")}}));
+  PreferenceStore store(file);
+  LogCapture log;
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(store.GetInt("Level", 1), 1);
+    EXPECT_EQ(store.GetInt("Vibration", 1), 1);
+  }
+  const std::vector<std::string> warnings = log.Texts(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "Preference 'Level' holds a float, not an int; using the default");
+  EXPECT_EQ(warnings[1], "Preference 'Vibration' holds a string, not an int; using the default");
+
+  store.SetFloat("Level", 3.0f);  // a key set again may be reported again
+  EXPECT_EQ(store.GetInt("Level", 1), 1);
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 3u);
 }
 
 TEST_F(PreferenceStoreTest, EmptyPathIsAnInMemoryStore) {
