@@ -5,6 +5,7 @@
 #include "engine/assets/instantiate.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "game/core/saturating.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/publisher/analytics_manager.hpp"
 
@@ -118,17 +119,18 @@ void LevelManager::CurrentLevel_OnLevelLosing() {
 
 void LevelManager::IncreaseLevelNumber() {
   const int count = static_cast<int>(Levels().size());
-  Statistics::SetPlayerLevel(Statistics::PlayerLevel() + 1);
+  const int playerLevel = SaturatingIncrement(Statistics::PlayerLevel());
+  bool completedNow = false;
   int next = 0;
   if (Statistics::AllLevelsCompleted() && levelRandomizerAfterAllLevelsCompleted) {
     next = randomLevelNumber.GetAvailable();
   } else if (currentLevelNumber > count - 2) {
     // The last entry (or beyond) was won: the catalogue starts over or is drawn from.
     next = levelRandomizerAfterAllLevelsCompleted ? randomLevelNumber.GetAvailable() : 0;
-    Statistics::SetAllLevelsCompleted(true);
+    completedNow = true;
   } else {
     next = currentLevelNumber + 1;
   }
   currentLevelNumber = next;
-  Statistics::SetCurrentLevelNumber(next);
+  Statistics::SetProgression(playerLevel, next, completedNow);
 }

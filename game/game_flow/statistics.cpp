@@ -37,3 +37,10 @@ bool Statistics::AllLevelsCompleted() {
 void Statistics::SetAllLevelsCompleted(bool value) {
   WriteAndFlush(Constants::Keys::ALL_LEVELS_COMPLETED, value ? 1 : 0);
 }
+
+void Statistics::SetProgression(int playerLevel, int currentLevelNumber, bool allLevelsCompleted) {
+  Store().SetInt(Constants::Keys::PLAYER_LEVEL, playerLevel);
+  Store().SetInt(Constants::Keys::CURRENT_LEVEL_NUMBER, currentLevelNumber);
+  if (allLevelsCompleted) Store().SetInt(Constants::Keys::ALL_LEVELS_COMPLETED, 1);
+  Store().Save();
+}

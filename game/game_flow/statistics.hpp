@@ -13,4 +13,9 @@ class Statistics {
   // other than 1 reads false).
   static bool AllLevelsCompleted();
   static void SetAllLevelsCompleted(bool value);
+
+  // The progression after a win, written by one save (one atomic replace of the file), so that a crash cannot keep
+  // the new level number with the old position: the level number, the position, and, when `allLevelsCompleted`, the
+  // completion (false leaves the stored value alone).
+  static void SetProgression(int playerLevel, int currentLevelNumber, bool allLevelsCompleted);
 };

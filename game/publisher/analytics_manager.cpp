@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "game/core/saturating.hpp"
 #include "game/publisher/level_length_timer.hpp"
 
 namespace {
@@ -58,7 +59,7 @@ void MyAnalyticsManager::Awake() {
   _levelIncrementalNumber = Store().GetInt(kLevelIncrementalNumberKey, 0);
   _totalLevelStartCounter = Store().GetInt(kTotalLevelStartCounterKey, 0);
   _levelPreviousNumber = Store().GetString(kLevelPreviousNumberKey, "");
-  _sessionCounter = Store().GetInt(kSessionCounterKey, 0) + 1;
+  _sessionCounter = SaturatingIncrement(Store().GetInt(kSessionCounterKey, 0));
   Store().SetInt(kSessionCounterKey, _sessionCounter);
 }
 
@@ -75,18 +76,18 @@ void MyAnalyticsManager::LevelStart(const std::string& levelRealName, const std:
   _levelType = levelType;
   _levelDifficulty = levelDiff;
 
-  ++_totalLevelStartCounter;
+  _totalLevelStartCounter = SaturatingIncrement(_totalLevelStartCounter);
   Store().SetInt(kTotalLevelStartCounterKey, _totalLevelStartCounter);
   // A restart plays the same name again and is not a new level.
   if (levelRealName != _levelPreviousNumber) {
     _levelPreviousNumber = levelRealName;
     Store().SetString(kLevelPreviousNumberKey, _levelPreviousNumber);
-    ++_levelIncrementalNumber;
+    _levelIncrementalNumber = SaturatingIncrement(_levelIncrementalNumber);
     Store().SetInt(kLevelIncrementalNumberKey, _levelIncrementalNumber);
   }
   // A catalogue without entries (a debug catalogue may list none) counts as no catalogue at all.
   const int catalogueSize = _totalUniqueLevelsCount > 0 ? _totalUniqueLevelsCount : std::numeric_limits<int>::max();
-  _levelLoop = _levelIncrementalNumber / catalogueSize + 1;
+  _levelLoop = SaturatingIncrement(_levelIncrementalNumber / catalogueSize);
   _levelRandom = _levelRandomizer && _levelIncrementalNumber > catalogueSize;
 
   engine::Log::Info("Analytics - LevelStart: currentLevel: " + Text(_levelIncrementalNumber) +

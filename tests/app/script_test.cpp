@@ -2,6 +2,8 @@
 
 #include "app/script/recorder.hpp"
 #include "app/script/script.hpp"
+#include "app/script/script_player.hpp"
+#include "engine/testing/stepping_world.hpp"
 
 namespace app {
 namespace {
@@ -50,6 +52,50 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     const ScriptParseResult parsed = ParseScript(c.text, "s.txt");
     EXPECT_FALSE(parsed.script) << c.text;
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(Script, JunkInAFileMakesShortReadableMessages) {
+  using namespace std::string_literals;
+  const std::string longName(10'000'000, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // empty: the script parses
+  };
+  const Case cases[] = {
+      {"a byte order mark before the first line", "\xEF\xBB\xBFwait 1\n", ""},
+      {"NUL and control bytes", "jump\0\x01\x1b[2J"s,
+       "s.txt:1: unknown action 'jump\\x00\\x01\\x1b[2J' (wait, tap, tap-ui, tap-at, hold-at, drag, rub, quit)"},
+      {"bytes that are not UTF-8", "wait \xff\xfe", "s.txt:1: '\\xff\\xfe' is not a number"},
+      {"UTF-8 is kept as it is", "wait f\xC3\xBCnf", "s.txt:1: 'f\xC3\xBCnf' is not a number"},
+      {"a 10 MB word", "wait " + longName, "s.txt:1: '" + std::string(80, 'x') + "...' is not a number"},
+      {"a 10 MB action", longName,
+       "s.txt:1: unknown action '" + std::string(80, 'x') +
+           "...' (wait, tap, tap-ui, tap-at, hold-at, drag, rub, quit)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScriptParseResult parsed = ParseScript(c.text, "s.txt");
+    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(parsed.script.has_value(), c.error.empty());
+  }
+}
+
+// Far longer than any run: the line lasts until the run's time limit stops it, never wrapping to a frame or less.
+TEST(ScriptPlayer, HugeDurationsLastAsLongAsAsked) {
+  for (const char* line : {"wait 1e9", "hold-at 10 10 1e9", "drag 0 0 10 10 1e300"}) {
+    SCOPED_TRACE(line);
+    ScriptParseResult parsed = ParseScript(std::string(line) + "\nquit\n", "s.txt");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    engine::SteppingWorld world;
+    ScriptPlayer player(std::move(*parsed.script), 1.0f / 60.0f);
+    for (int frame = 0; frame < 600; ++frame) {
+      ASSERT_TRUE(player.BeforeFrame(world)) << player.Error();
+      world.StepFrame();
+    }
+    EXPECT_FALSE(player.Finished());
+    EXPECT_FALSE(world.QuitRequested());
   }
 }
 

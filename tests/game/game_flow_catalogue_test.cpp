@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,33 @@ TEST_F(Catalogue, WinsAdvanceThroughTheCatalogueAndWrapWithoutTheRandomizer) {
     EXPECT_EQ(Statistics::AllLevelsCompleted(), round.allCompletedAfter);
     EXPECT_EQ(Statistics::PlayerLevel(), ++playerLevel);
   }
+}
+
+// Counted through a store that cannot write: every save attempt is one failure told to the listener.
+TEST_F(Catalogue, AWinWritesTheWholeProgressionInOneSave) {
+  BuildCatalogue("catalogue_3.json");
+  const std::string blocker = ::testing::TempDir() + "spook-progression-blocker";
+  std::ofstream(blocker) << "";
+  world.Prefs() = engine::PreferenceStore(blocker + "/prefs.json");
+  int saves = 0;
+  world.Prefs().SetSaveFailureListener([&](const std::string&) { ++saves; });
+  Statistics::SetCurrentLevelNumber(2);  // the last entry: its win changes all three keys
+  saves = 0;
+
+  Win();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Statistics::PlayerLevel(), 2);
+  EXPECT_EQ(Statistics::CurrentLevelNumber(), 0);
+  EXPECT_TRUE(Statistics::AllLevelsCompleted());
+  std::remove(blocker.c_str());
+}
+
+TEST_F(Catalogue, ALevelNumberAtTheLargestIntStaysThere) {
+  BuildCatalogue("catalogue_3.json");
+  Statistics::SetPlayerLevel(2147483647);
+  Win();
+  EXPECT_EQ(Statistics::PlayerLevel(), 2147483647);
+  EXPECT_EQ(Statistics::CurrentLevelNumber(), 1);
 }
 
 class SeededCatalogue : public Catalogue {

@@ -97,6 +97,22 @@ TEST_F(Analytics, ACatalogueWithoutEntriesCountsAsNoCatalogue) {
             "levelRandom: False");
 }
 
+TEST_F(Analytics, CountersStoredAtTheLargestIntStayThereInsteadOfWrapping) {
+  constexpr int kMax = 2147483647;
+  for (const char* key :
+       {"Analytics_SessionCounter", "Analytics_TotalLevelStartCounter", "Analytics_LevelIncrementalNumber"})
+    world.Prefs().SetInt(key, kMax);
+  BuildManager();
+  EXPECT_EQ(world.Prefs().GetInt("Analytics_SessionCounter"), kMax);
+  MyAnalyticsManager::_totalUniqueLevelsCount = 1;  // so the pass through the catalogue is as large as it gets
+  MyAnalyticsManager::LevelStart("7", "default", "easy");
+  EXPECT_EQ(LastInfo(),
+            "Analytics - LevelStart: currentLevel: 2147483647 levelName: 7 totalLevelsPlayed: 2147483647 "
+            "levelLoop: 2147483647 levelDiff: easy levelRandom: True");
+  EXPECT_EQ(world.Prefs().GetInt("Analytics_TotalLevelStartCounter"), kMax);
+  EXPECT_EQ(world.Prefs().GetInt("Analytics_LevelIncrementalNumber"), kMax);
+}
+
 TEST_F(Analytics, ARestartPlaysTheSameLevelAndIsReportedAsSuch) {
   BuildManager();
   MyAnalyticsManager::LevelStart("4", "default", "easy");
