@@ -135,6 +135,12 @@ NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSet
   int width = 0;
   int depth = 0;
   rcCalcGridSize(bmin, bmax, cs, &width, &depth);
+  // Recast writes its first column and row whatever the grid's size: an empty grid is written out of bounds.
+  if (width < 1 || depth < 1) {
+    return Fail(
+        "navigation bake: walkable geometry has no extent (narrower than one cell along x or z at this "
+        "cell_size)");
+  }
 
   BuildContext context;
 

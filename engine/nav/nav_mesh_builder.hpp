@@ -62,7 +62,8 @@ struct NavMeshBuildResult {
 inline constexpr int kMaxNavBakeCellsPerSide = 2048;
 
 // Bakes the walkable surfaces of `input` into one Detour tile. Fails on empty or malformed input, invalid settings,
-// geometry wider than kMaxNavBakeCellsPerSide or taller than 8191 cell heights, input with no area left walkable once
+// walkable geometry narrower than one cell along x or z, geometry wider than kMaxNavBakeCellsPerSide or taller than
+// 8191 cell heights, input with no area left walkable once
 // the agent's radius, clearance and slope are applied, and any Recast or Detour failure (its message is included).
 NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSettings& settings = {});
 

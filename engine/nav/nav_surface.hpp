@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
@@ -16,10 +17,14 @@ class GameObject;
 // The bake input of the tree under `root` (`root` included, inactive objects skipped): the boxes of objects marked
 // NavWalkable as walkable geometry, those marked NavObstacle as obstacles (see nav_surface_markers.hpp). Boxes are
 // taken in world space as their transforms stand now, rotation and scale applied, then moved by -`origin`.
-NavMeshInput CollectNavMeshInput(const GameObject& root, Vec3 origin);
+// A walkable box that has no area seen from above (a zero size or scale: nothing to stand on) is left out; the
+// objects of such boxes are listed in `flatWalkables` when it is given, each once, in tree order.
+NavMeshInput CollectNavMeshInput(const GameObject& root, Vec3 origin,
+                                 std::vector<const GameObject*>* flatWalkables = nullptr);
 
 // The navigation data of a level, on the level's root object. At Awake it bakes the marked boxes of its tree
-// (positions relative to the root), unless data was set before; while enabled the data is registered with the
+// (positions relative to the root), unless data was set before, with a warning naming each walkable object left out
+// for having no area; while enabled the data is registered with the
 // world's NavWorld at the root's position as it stood at OnEnable, and OnDisable (destruction included) removes it by
 // handle. The mesh follows the root's position from one enabling to the next, never its rotation or scale.
 //

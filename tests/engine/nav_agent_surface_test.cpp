@@ -1,7 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -206,6 +209,54 @@ TEST_F(NavSurfaceTest, ReportsAFailedBakeAndRegistersNothing) {
             std::vector<std::string>{"Empty level: navigation bake: no walkable triangles"});
   EXPECT_EQ(surface.Data(), nullptr);
   EXPECT_FALSE(surface.Instance().IsValid());
+}
+
+// A walkable box with nothing to stand on (a zero size or scale, here or above it) is left out with a warning naming
+// it; what remains is baked, and a bake left with nothing fails with an error instead of reaching Recast.
+TEST_F(NavSurfaceTest, LeavesOutWalkableBoxesWithNoAreaAndNamesThem) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& root)> spoil;
+    std::vector<std::string> warned;  // object paths
+    bool groundFloorWalkable;
+  };
+  const auto slab = [](GameObject& root, const char* name) -> GameObject& {
+    return root.transform().Find(std::string("House/") + name)->gameObject();
+  };
+  const Case cases[] = {
+      {"an upper floor scaled to no width",
+       [&](GameObject& root) { slab(root, "Floor1").transform().SetLocalScale(Vec3(0.0f, kSlab, kDepth)); },
+       {"Level/House/Floor1"},
+       true},
+      {"a ground floor whose box has no depth",
+       [&](GameObject& root) { slab(root, "Floor0").GetComponent<BoxCollider>()->SetSize(Vec3(1.0f, 1.0f, 0.0f)); },
+       {"Level/House/Floor0"},
+       false},
+      {"a level scaled to nothing",
+       [](GameObject& root) { root.transform().SetLocalScale(Vec3(0.0f)); },
+       {"Level/House/Floor0", "Level/House/Floor1"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    GameObject& level = BuildHouse(world_, Layout{.floors = 2, .rooms = 1});
+    c.spoil(level);
+    level.SetActive(true);
+    std::vector<std::string> warned;
+    for (const std::string& text : log.Texts(LogLevel::Warning)) {
+      EXPECT_THAT(text, testing::HasSubstr("has no area to stand on"));
+      warned.push_back(text.substr(text.find(": ") + 2, text.find(" is marked") - text.find(": ") - 2));
+    }
+    EXPECT_EQ(warned, c.warned);
+    const bool baked = level.GetComponent<NavSurface>()->Data() != nullptr;
+    EXPECT_EQ(baked, c.warned.size() < 2);
+    if (!baked) {
+      EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre(testing::HasSubstr("no walkable")));
+    }
+    EXPECT_EQ(OnMesh(InRoom(0, 0.0f)), c.groundFloorWalkable);
+    world_.DestroyImmediate(level);
+  }
 }
 
 // A walking agent whose level is switched off holds still on its path, and walks on when the level is back.

@@ -88,6 +88,25 @@ TEST(NavMeshBuild, ReportsWhyABakeFails) {
          AppendBox(in.walkable, glm::vec3(0.0f, 200.0f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
        },
        "too tall"},
+      // Recast would lay an empty grid over these and write past it.
+      {"walkable geometry of no width",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(0.0f, 0.2f, 4.0f));
+       },
+       "no extent"},
+      {"walkable geometry collapsed to a point",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(0.0f));
+       },
+       "no extent"},
+      {"walkable geometry narrower than half a cell",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 0.04f));
+       },
+       "no extent"},
       {"only walls",
        [](NavMeshInput& in, NavMeshBuildSettings&) {
          in = {};
