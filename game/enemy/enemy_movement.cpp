@@ -86,13 +86,34 @@ void Movement::WalkTo(const engine::Vec3& position) {
 void Movement::AwaitArrival(Arrival arrival) {
   _arrival = std::move(arrival);  // the one it replaces never runs
   if (HasArrived()) {
-    Arrive();
-    return;
+    // One arriving at once inside another's callback (a teleport's next waypoint) is left to the loop running that
+    // one, so that a chain of them never nests deeper.
+    if (_arrivingInARow) return;
+    if (!RunArrivalsInARow()) return;
   }
   // One polling task serves every wait in turn, so that walk after walk (an arrival's callback ordering the next
   // walk from inside the poll) no task is started or ended.
   engine::TaskRunner& tasks = world().Tasks();
-  if (!tasks.IsRunning(_arrivalPoll)) _arrivalPoll = tasks.Start(PollArrival(this));
+  if (_arrival && !tasks.IsRunning(_arrivalPoll)) _arrivalPoll = tasks.Start(PollArrival(this));
+}
+
+bool Movement::RunArrivalsInARow() {
+  const engine::Ref<Movement> self(this);  // a callback may destroy the enemy
+  _arrivingInARow = true;
+  int count = 0;
+  for (; count < kMaxArrivalsInARow && _arrival && HasArrived(); ++count) {
+    Arrive();
+    if (!self) return false;
+  }
+  _arrivingInARow = false;
+  if (count == kMaxArrivalsInARow && _arrival && HasArrived() && !_warnedOfArrivalCycle) {
+    _warnedOfArrivalCycle = true;
+    engine::Log::Warning(gameObject().Name() + ": " + std::to_string(kMaxArrivalsInARow) +
+                             " arrivals in a row completed at once (waypoints that teleport in a cycle?); the rest "
+                             "waits for the next frame",
+                         this);
+  }
+  return true;
 }
 
 void Movement::Arrive() {

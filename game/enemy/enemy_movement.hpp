@@ -32,7 +32,8 @@ namespace Enemy::Locomotion {
 // Lives on the enemy's object beside Enemy::Controller and a NavAgent whose stopping distance is below
 // kArrivalThreshold (otherwise no walk ever arrives). The animator, on the object or below it, provides the state
 // "Walk Blend Tree" and the float parameters "Speed" and "Turn". Callbacks run in the task pass of a frame, or inside
-// the call that asked for them when the enemy is there already. Main thread only.
+// the call that asked for them when the enemy is there already; an arrival never runs nested inside another's
+// callback deeper than that. Main thread only.
 //
 // Destroying it stops every task of the world's task runner, deferred calls of other objects included: it is the
 // enemy's way of dropping its pending waits, which are nowhere else kept, and a level only ever goes as a whole.
@@ -40,12 +41,18 @@ class Movement : public engine::Behaviour {
  public:
   // A walk has arrived when the enemy is at most this far (straight line, world units) from the agent's destination.
   static constexpr float kArrivalThreshold = 0.1f;
+  // Arrivals that complete at once one after another (each callback ordering a walk to where the enemy stands, as a
+  // chain of teleporting waypoints does) run in a loop of at most this many per call; the rest wait for the next
+  // task pass, with a warning the first time, so that waypoints teleporting in a cycle cannot hold up a frame.
+  static constexpr int kMaxArrivalsInARow = 16;
 
   // Walks to the world point `position` and cross-fades to "Walk Blend Tree" (0.1 of the state's length).
   // With a `callback`, the previous arrival wait is stopped (its callback never runs) and a new one runs `callback`
   // once the enemy is within kArrivalThreshold of the agent's destination: inside this call when it is already
-  // there, otherwise at the first task pass that finds it there. It never times out: a point the agent cannot reach
-  // never arrives. Without a callback nothing is stopped: a wait still running fires on reaching the new destination.
+  // there (or, when this call comes from the callback of such an arrival, right after that callback returns, in
+  // the same loop; see kMaxArrivalsInARow), otherwise at the first task pass that finds it there. It never times out: a
+  // point the agent cannot reach never arrives. Without a callback nothing is stopped: a wait still running fires on
+  // reaching the new destination.
   void Move(const engine::Vec3& position, engine::Callback callback);
   // Walks to `waypoint`; on arrival runs its arrival action with this enemy's controller when `executeArrivalAction`
   // (a waypoint without one just ends the walk). Without it no wait is started (see above).
@@ -105,8 +112,12 @@ class Movement : public engine::Behaviour {
   // Sets the agent's destination (there must be an agent) and cross-fades into the walk.
   void WalkTo(const engine::Vec3& position);
   // Makes `arrival` the pending one, in place of any other: it runs inside this call when the enemy is there
-  // already, otherwise at the first task pass that finds it there.
+  // already (after the running callback, when one of these runs), otherwise at the first task pass that finds it
+  // there.
   void AwaitArrival(Arrival arrival);
+  // Runs the pending arrival and every one its callbacks leave complete at once, up to kMaxArrivalsInARow. False
+  // when a callback destroyed this component.
+  bool RunArrivalsInARow();
   // Runs the pending arrival, which is no longer pending when its callback runs.
   void Arrive();
   // Once per pass while an arrival is pending: runs it when the enemy is there. Ends when none is pending or the
@@ -118,6 +129,8 @@ class Movement : public engine::Behaviour {
   std::vector<engine::Ref<Waypoint>> _waypoints;
   engine::Ref<engine::Animator> _animator;
   std::optional<Arrival> _arrival;
+  bool _arrivingInARow = false;
+  bool _warnedOfArrivalCycle = false;
   engine::TaskHandle _arrivalPoll;
   engine::Ref<Enemy::Controller> _controller;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -65,6 +66,38 @@ TEST_F(EnemyLocomotion, ADestinationWithinTheThresholdCallsBackInsideTheMove) {
   EXPECT_EQ(arrived, 1);
   world.StepSeconds(1);
   EXPECT_EQ(arrived, 1);
+}
+
+// An arrival whose callback sends the enemy where it stands arrives at once again, and again: those run one after
+// another in a loop, never one inside another's callback more than one deep, and a bounded number per call, so an
+// endless chain neither overflows the stack nor holds up the frame.
+TEST_F(EnemyLocomotion, ArrivalsCompletingAtOnceRunInABoundedLoopNotNested) {
+  using Enemy::Locomotion::Movement;
+  Build();
+  world.StepFrame();
+  int arrivals = 0;
+  int depth = 0;
+  int deepest = 0;
+  std::function<void()> again = [&] {
+    ++arrivals;
+    deepest = std::max(deepest, ++depth);
+    if (arrivals < 100'000) EnemyMovement().Move(EnemyPosition(), again);
+    --depth;
+  };
+  EnemyMovement().Move(EnemyPosition(), again);
+  EXPECT_EQ(arrivals, Movement::kMaxArrivalsInARow);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(log.Count("Enemy: 16 arrivals in a row completed at once (waypoints that teleport in a cycle?); the rest "
+                      "waits for the next frame"),
+            1u);
+
+  // Each frame's poll takes the next one, which runs the following ones in its own loop.
+  for (int frame = 1; frame <= 3; ++frame) {
+    world.StepFrame();
+    EXPECT_EQ(arrivals, Movement::kMaxArrivalsInARow + frame * (Movement::kMaxArrivalsInARow + 1));
+  }
+  EXPECT_EQ(deepest, 2);
+  EXPECT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u) << "said once";
 }
 
 TEST_F(EnemyLocomotion, ASecondMoveWithACallbackReplacesTheFirstWait) {

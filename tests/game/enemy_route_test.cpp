@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "game/enemy/enemy_controller.hpp"
@@ -105,6 +107,36 @@ TEST_F(EnemyRoute, ATeleportWithoutTargetIsLoggedAndLeavesTheEnemyWhereItArrived
   EXPECT_TRUE(EnemyAt(kA));
   EXPECT_EQ(EnemyController().GetState(), State::Patrolling);
 }
+
+// Waypoints that teleport to themselves or to each other: the enemy is put from one to the other without end, a
+// bounded number of times a frame (said once), and the game goes on around it.
+struct TeleportCycle {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> teleports;  // waypoint, its target
+};
+
+class EnemyTeleportCycle : public EnemyRoute, public ::testing::WithParamInterface<TeleportCycle> {};
+
+TEST_P(EnemyTeleportCycle, NeitherOverflowsTheStackNorHoldsTheFrame) {
+  for (const auto& [waypoint, target] : GetParam().teleports) {
+    RemoveComponent(waypoint, "Enemy.Locomotion.GotoNextWaypointAction");
+    NodeJson(waypoint)["components"].push_back(
+        {{"type", "Enemy.Locomotion.TeleportWaypointAction"}, {"fields", {{"_waypoint", target}}}});
+  }
+  Build();
+  world.StepSeconds(3);
+  EXPECT_EQ(log.Count("Enemy: 16 arrivals in a row completed at once (waypoints that teleport in a cycle?); the rest "
+                      "waits for the next frame"),
+            1u);
+  EXPECT_TRUE(EnemyAt(kA) || EnemyAt(kC));
+  EXPECT_EQ(EnemyController().GetState(), State::Patrolling);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, EnemyTeleportCycle,
+    ::testing::Values(TeleportCycle{"AToItself", {{"Route/A", "Level/Route/A"}}},
+                      TeleportCycle{"AAndCToEachOther", {{"Route/A", "Level/Route/C"}, {"Route/C", "Level/Route/A"}}}),
+    [](const ::testing::TestParamInfo<TeleportCycle>& info) { return std::string(info.param.name); });
 
 // The delay at A runs out while the enemy is on its way to the spoiled Vase: the order to walk on to B is refused,
 // and the route is found again only through a random waypoint after the fright.
