@@ -11,13 +11,16 @@
 namespace Feedback {
 
 void TapVerdict::LateUpdate() {
-  if (!world().Pointer().PointerDown()) return;
-  const engine::Vec2 pixel = world().Pointer().PointerPosition();
-  if (Answered(pixel)) {
-    TapAnswered.Raise(pixel);
-  } else {
-    TapIgnored.Raise(pixel);
+  if (world().Pointer().PointerDown()) {
+    const engine::Vec2 pixel = world().Pointer().PointerPosition();
+    if (Answered(pixel)) {
+      TapAnswered.Raise(pixel);
+    } else {
+      TapIgnored.Raise(pixel);
+    }
   }
+  const Managers::LevelManager* rules = Managers::LevelManager::Instance();
+  _wiresToCut = rules && rules->IsPaused() && AnyUncutWire();
 }
 
 bool TapVerdict::Answered(engine::Vec2 pixel) {
@@ -31,14 +34,22 @@ bool TapVerdict::Answered(engine::Vec2 pixel) {
 bool TapVerdict::MiniGameTakesPointer(engine::Vec2 pixel) const {
   const Managers::LevelManager* rules = Managers::LevelManager::Instance();
   if (!rules || !rules->IsPaused()) return false;
+  // The mirror's brush is out from the panel's opening until the glass is clean; it follows the finger anywhere.
   if (world().FindObjectOfType<Common::MovingSphere>()) return true;
+  if (!_wiresToCut) return false;
   const engine::Camera* camera = engine::Camera::Main(world());
   if (!camera) return false;
-  // The wires are cut by the nearest hit of an unbounded ray on every layer; a cut wire takes nothing more.
+  // A wire is cut by the nearest hit of an unbounded ray on the default layers, as here.
   const auto hit = world().Physics().Raycast(camera->ScreenPointToRay(pixel));
   if (!hit || !hit->gameObject()) return false;
   for (const Common::Wire* wire : world().FindObjectsOfType<Common::Wire>())
-    if (!wire->IsCut() && hit->gameObject()->transform().IsChildOf(wire->transform())) return true;
+    if (hit->gameObject()->transform().IsChildOf(wire->transform())) return true;
+  return false;
+}
+
+bool TapVerdict::AnyUncutWire() const {
+  for (const Common::Wire* wire : world().FindObjectsOfType<Common::Wire>())
+    if (!wire->IsCut()) return true;
   return false;
 }
 

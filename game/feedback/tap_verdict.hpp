@@ -34,8 +34,12 @@ class TapVerdict : public engine::Behaviour {
   bool Answered(engine::Vec2 pixel);
   // A mini-game holds the level paused while it runs; it takes the pointer while it can still be played.
   bool MiniGameTakesPointer(engine::Vec2 pixel) const;
+  bool AnyUncutWire() const;
 
   engine::Ref<Player::Controller> _ghost;
+  // Whether the level was paused with a wire left to cut when the last frame ended: a tap that cuts the last wire
+  // finds them all cut by the time it is judged, and still cut one.
+  bool _wiresToCut = false;
 };
 
 }  // namespace Feedback

@@ -22,21 +22,6 @@ using Player::State;
 constexpr const char* kHiddenText = "<color=green>Exposed to light, but hidden</color>";
 constexpr const char* kDeadText = "<color=red>Exposed to light. Dead</color>";
 
-// A room of the house: a dark lamp and a trigger volume 10 wide and 4 high standing on the floor at `x`.
-Json RoomNode(const std::string& name, float x) {
-  const std::string path = "House/" + name;
-  return Node(name, {x, 0, 0},
-              {Component("Common.Room", {{"_directionalLight", path + "/Lamp"},
-                                         {"_collider", path + "/Volume"},
-                                         {"_roomCollisionEvents", path + "/Volume"},
-                                         {"_modelGO", path + "/Model"}})},
-              {{"children",
-                {Node("Lamp", {0, 3.5f, 0}, {Component("Lamp")}),
-                 Node("Volume", {0, 2, 0}, {Box({10, 4, 4}, true), Component("Common.CollisionEvents")},
-                      {{"layer", "Ignore Raycast"}}),
-                 Node("Model", {0, 0, 0})}}});
-}
-
 // Two rooms side by side on one floor (top at y = 0): the kitchen from x = -5 to 5, the hall from 5 to 15. The
 // ghost is spawned in the kitchen, 1 unit above the floor unless a test says otherwise. The level's rules (without an
 // enemy) pause and resume the level.
@@ -48,8 +33,8 @@ class GhostLight : public ghost_test::LevelTest {
     engine::GameObject& house =
         Build(Node("House", {0, 0, 0}, Json::array(),
                    {{"children",
-                     {ghost_test::CameraNode(), ghost_test::TappableFloorNode(), RoomNode("Kitchen", 0),
-                      RoomNode("Hall", 10), Node("Wardrobe", {-3, 1, 1}, {Component("Test.Possessable")}),
+                     {ghost_test::CameraNode(), ghost_test::TappableFloorNode(), ghost_test::RoomNode("Kitchen", 0),
+                      ghost_test::RoomNode("Hall", 10), Node("Wardrobe", {-3, 1, 1}, {Component("Test.Possessable")}),
                       Node("Rules", {0, 0, 0}, {Component("Managers.LevelManager")})}}}));
     kitchen = Object(house, "Kitchen").GetComponent<Common::Room>();
     hall = Object(house, "Hall").GetComponent<Common::Room>();

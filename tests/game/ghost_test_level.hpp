@@ -86,4 +86,20 @@ inline Json TappableFloorNode() {
   return Node("Floor", {0, -0.05f, 0}, {Box({40, 0.1f, 4}), Component("Common.Clickable")}, {{"tag", "Floor"}});
 }
 
+// A room of a house built under a root object named "House": a dark lamp and a trigger volume 10 wide and 4 high
+// standing on the floor at `x`.
+inline Json RoomNode(const std::string& name, float x) {
+  const std::string path = "House/" + name;
+  return Node(name, {x, 0, 0},
+              {Component("Common.Room", {{"_directionalLight", path + "/Lamp"},
+                                         {"_collider", path + "/Volume"},
+                                         {"_roomCollisionEvents", path + "/Volume"},
+                                         {"_modelGO", path + "/Model"}})},
+              {{"children",
+                {Node("Lamp", {0, 3.5f, 0}, {Component("Lamp")}),
+                 Node("Volume", {0, 2, 0}, {Box({10, 4, 4}, true), Component("Common.CollisionEvents")},
+                      {{"layer", "Ignore Raycast"}}),
+                 Node("Model", {0, 0, 0})}}});
+}
+
 }  // namespace ghost_test
