@@ -16,7 +16,7 @@ constexpr float kBobRate = 2;
 
 }  // namespace
 
-void EnemyAlert::Awake() {
+void EnemyAlert::Start() {
   if (!_marker) return;
   if (auto* rect = _marker->GetComponent<engine::RectTransform>()) rect->SetAnchors({0, 0}, {0, 0});
   _marker->SetActive(false);

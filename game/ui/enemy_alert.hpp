@@ -26,8 +26,8 @@ class EnemyAlert : public engine::Behaviour {
   }
 
  protected:
-  // Pins the marker to the top-left corner and hides it.
-  void Awake() override;
+  // Pins the marker to the top-left corner and hides it (at the start, when every UI object has its rect).
+  void Start() override;
   void LateUpdate() override;
 
  private:

@@ -11,12 +11,17 @@ void TapRipples::Awake() {
   for (engine::Transform* child : transform().Children()) {
     auto* image = child->gameObject().GetComponent<engine::Image>();
     if (!image) continue;
-    if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>()) rect->SetAnchors({0, 0}, {0, 0});
     child->gameObject().SetActive(false);
     _rings.push_back({image});
   }
   Feedback::TapVerdict::TapAnswered.Subscribe(this, &TapRipples::OnTapAnswered);
   Feedback::TapVerdict::TapIgnored.Subscribe(this, &TapRipples::OnTapIgnored);
+}
+
+void TapRipples::Start() {
+  for (const Ring& ring : _rings)
+    if (auto* rect = ring.image ? ring.image->gameObject().GetComponent<engine::RectTransform>() : nullptr)
+      rect->SetAnchors({0, 0}, {0, 0});
 }
 
 void TapRipples::OnDestroy() {

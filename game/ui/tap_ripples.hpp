@@ -35,8 +35,10 @@ class TapRipples : public engine::Behaviour {
   }
 
  protected:
-  // Collects the rings, pins them to the top-left corner, hides them, and listens to the tap verdicts.
+  // Collects the rings, hides them, and listens to the tap verdicts.
   void Awake() override;
+  // Pins the rings to the top-left corner, once every UI object has its rect.
+  void Start() override;
   void OnDestroy() override;
 
  private:

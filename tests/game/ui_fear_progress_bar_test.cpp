@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,25 @@ TEST_F(FearProgressBarTest, EachFrightFillsTheNextDivisionAndOnesBeyondTheBarCha
   EXPECT_EQ(Filled(), (std::vector<bool>{true, true, true, false}));
   EXPECT_FLOAT_EQ(FillWidth("Spare"), kFullWidth) << "never emptied: it was not awake";
   for (const char* name : {"1", "2", "3"}) EXPECT_FLOAT_EQ(FillWidth(name), kFullWidth);
+}
+
+TEST_F(FearProgressBarTest, EveryFrightPulsesTheWholeBarEvenOnesBeyondItsDivisions) {
+  BuildLevelAndBar();
+  int beingScared = 0;
+  EnemyController().BeingScared.Subscribe([&] { ++beingScared; });
+  for (const char* prop : {"Vase", "Clock", "Painting", "Vase"}) {
+    const int before = beingScared;
+    Spoil(prop);
+    ASSERT_TRUE(world.StepUntil([&] { return beingScared > before; }, 60 * 120)) << prop;
+    float largest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      world.StepFrame();
+      largest = std::max(largest, bar->transform().LocalScale().x);
+    }
+    EXPECT_NEAR(largest, 1.15f, 0.01f) << prop;
+    EXPECT_FLOAT_EQ(bar->transform().LocalScale().x, 1) << prop << ": back to its size";
+    ASSERT_TRUE(world.StepUntil([&] { return frights == before + 1; }, 60 * 120)) << prop;
+  }
 }
 
 class DivisionTest : public ui_test::UiTest {
