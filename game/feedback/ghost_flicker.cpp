@@ -29,8 +29,12 @@ void GhostFlicker::Begin() {
 
 void GhostFlicker::Paint(bool red) {
   _red = red;
-  for (const Painted& painted : _painted)
-    if (painted.renderer) painted.renderer->Material().SetBaseColor(red ? _tint : painted.color);
+  for (const Painted& painted : _painted) {
+    if (!painted.renderer) continue;
+    // The tint keeps each part's own opacity: a see-through sheet stays see-through.
+    const engine::Color tinted{_tint.r, _tint.g, _tint.b, painted.color.a};
+    painted.renderer->Material().SetBaseColor(red ? tinted : painted.color);
+  }
 }
 
 void GhostFlicker::End() {

@@ -15,8 +15,9 @@ namespace Feedback {
 
 // Shows at once that the ghost is doomed. While the level's ghost is exposed in the air (it dies when it next comes
 // down, Player::Controller::IsExposedInAir), every renderer on it flickers between its own colour and `_tint`,
-// `_rate` times a second, starting red; when that ends (the ghost dies) each gets its colour back. The tint goes on
-// each renderer's own material copy, so nothing else that shares the ghost's materials turns red.
+// `_rate` times a second, starting red (each part keeps its own opacity); when that ends (the ghost dies) each gets its
+// colour back. The tint goes on each renderer's own material copy, so nothing else that shares the ghost's materials
+// turns red.
 //
 // One per game scene; it finds the level's ghost by itself. Main thread only.
 class GhostFlicker : public engine::Behaviour {

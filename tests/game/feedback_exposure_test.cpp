@@ -13,7 +13,7 @@ namespace {
 
 using Player::Exposure;
 
-constexpr engine::Color kSheet{0.9f, 0.9f, 1, 1};
+constexpr engine::Color kSheet{0.9f, 0.9f, 1, 0.8f};
 
 // The ghost drawn with a sheet of its own colour, and what the game heard of its exposure.
 class ExposureFeedback : public FeedbackHouse {
@@ -53,6 +53,7 @@ TEST_F(ExposureFeedback, AGhostCaughtInTheAirFlickersRedAtOnceUntilItComesDownAn
     world.StepFrame();
     seen.insert(flicker->IsRed());
     EXPECT_EQ(SheetColor().g, flicker->IsRed() ? 0.15f : kSheet.g);
+    EXPECT_EQ(SheetColor().a, kSheet.a) << "as see-through as ever";
   }
   EXPECT_EQ(seen, (std::set<bool>{false, true})) << "it flickers";
 
