@@ -77,7 +77,7 @@ stale() {
 }
 
 mkdir -p "$build/obj"
-sources=$(find engine game -name '*.cpp' | sort; echo app/script/script.cpp)
+sources=$(find engine game -name '*.cpp' | sort; echo app/script/script.cpp app/script/message_text.cpp)
 objects=()
 to_compile=()
 for source in $sources; do

@@ -1,6 +1,6 @@
-// The pointer-script parser: any text is either refused with "<name>:<line>: <problem>", or parsed into actions whose
-// durations are finite and not negative, whose coordinates are finite, and which the recorder's formatting writes as
-// lines that parse back to the same line.
+// The pointer-script parser: any text is either refused with "<name>:<line>: <problem>", a short line without control
+// bytes however long or binary the input, or parsed into actions whose durations are finite and not negative, whose
+// coordinates are finite, and which the recorder's formatting writes as lines that parse back to the same line.
 
 #include <cmath>
 #include <cstddef>
@@ -40,6 +40,14 @@ bool InRange(const app::ScriptAction& action) {
   return std::visit(Checker{}, action);
 }
 
+// Words are quoted to at most 80 characters of four bytes each; the rest of a message is the parser's own text.
+bool IsShortPrintableLine(std::string_view text) {
+  constexpr size_t kLongest = 1024;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return text.size() <= kLongest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(parsed.error.starts_with(prefix) && parsed.error.size() > prefix.size() &&
                     std::isdigit(static_cast<unsigned char>(parsed.error[prefix.size()])),
                 "an error names the file and the line", parsed.error);
+    fuzz::Check(IsShortPrintableLine(parsed.error), "an error is a short line without control bytes", parsed.error);
     return 0;
   }
   int previous = 0;

@@ -49,7 +49,8 @@ const char* UsageText() {
          "  --screenshot FILE       save a PNG of the last frame\n"
          "  --record FILE           write the taps of this session as a script\n"
          "  --check-level FILE      list every problem of a level template, exit 2 when there is any\n"
-         "  --help                  this text\n";
+         "  --help                  this text\n"
+         "exit status: 0 ran; 1 ran but progress, the recording or the screenshot could not be saved; 2 bad input\n";
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments) {

@@ -47,7 +47,8 @@ std::filesystem::path PreferencePath(const Options& options) {
   if (!options.level.empty()) return {};
   std::filesystem::path path = engine::DefaultPreferencePath();
   if (path.empty())
-    std::fputs("spook: neither XDG_DATA_HOME nor HOME is set; progress will not be kept after this run\n", stderr);
+    std::fputs("spook: neither an absolute XDG_DATA_HOME nor HOME is set; progress will not be kept after this run\n",
+               stderr);
   return path;
 }
 

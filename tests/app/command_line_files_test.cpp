@@ -73,6 +73,22 @@ TEST_F(CommandLineFiles, TheWrongKindOfFileIsRefusedBeforeAnyFrameWithOneLineAnd
   const fs::path noLevel = dir_ / "chair.json";
   Write(noLevel, R"({"root": {"name": "Chair"}})");
   const fs::path prefs = (dir_ / "prefs.json").string();
+  // Asset folders of one boot scene that is only a camera, each with one file the game cannot use.
+  const std::string boot =
+      R"({"roots": [{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
+  const auto assets = [&](const std::string& name, const std::string& brokenFile, const std::string& brokenText) {
+    const fs::path folder = dir_ / name;
+    fs::create_directories(folder / "scenes");
+    fs::create_directories(folder / "levels");
+    Write(folder / "build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/boot.json"}]})");
+    Write(folder / "scenes/boot.json", boot);
+    fs::remove(folder / brokenFile);
+    if (brokenText == "FIFO")
+      ::mkfifo((folder / brokenFile).c_str(), 0600);
+    else
+      Write(folder / brokenFile, brokenText);
+    return folder.string();
+  };
 
   struct Case {
     std::vector<std::string> arguments;
@@ -94,6 +110,12 @@ TEST_F(CommandLineFiles, TheWrongKindOfFileIsRefusedBeforeAnyFrameWithOneLineAnd
       {{"--prefs", prefs, "--script", "/dev/zero"}, {"/dev/zero", "script", "(a character device)"}},
       {{"--prefs", prefs, "--script", SparseFile(dir_ / "big.txt", (8u << 20) + 1).string()},
        {"big.txt", "limit of 8 MiB"}},
+      {{"--prefs", prefs, "--assets", assets("bad-scene", "scenes/boot.json", "{\"roots\": [\n\n  {]}")},
+       {"scenes/boot.json", "line 3, column"}},
+      {{"--prefs", prefs, "--assets", assets("fifo-scene", "scenes/boot.json", "FIFO")},
+       {"scenes/boot.json", "(a FIFO)"}},
+      {{"--prefs", prefs, "--assets", assets("bad-catalogue", "levels/catalogue.json", R"({"levels": [3]})")},
+       {"levels/catalogue.json", "levels[0]"}},
       {{"--prefs", prefs, "--assets", loop.string()}, {loop.string(), "symbolic links"}},
       {{"--prefs", prefs, "--assets", (blocker / "assets").string()}, {"blocker/assets", "Not a directory"}},
   };
