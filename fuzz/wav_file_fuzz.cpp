@@ -1,4 +1,5 @@
-// The sound-length reader (WAV): any bytes are either refused with a reason, or give a finite, non-negative length.
+// The sound reader (WAV): any bytes are either refused with a reason, or give a finite, non-negative length; decoded
+// samples stay within [-1, 1].
 
 #include <cmath>
 #include <cstddef>
@@ -19,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzz::Check(std::isfinite(*seconds) && *seconds >= 0, "a length is finite and not negative");
+  const std::optional<engine::wav_file::Pcm> pcm = engine::wav_file::Decode(bytes, error);
+  if (!pcm) {
+    fuzz::Check(!error.empty(), "a refused sound says why");
+    return 0;
+  }
+  for (float sample : pcm->samples) fuzz::Check(!(std::abs(sample) > 1), "samples stay within full scale");
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/house/house_components.hpp"
 #include "game/interactables/interactables_components.hpp"
 #include "game/publisher/publisher_components.hpp"
+#include "game/sound/sound_components.hpp"
 #include "game/ui/ui_components.hpp"
 
 std::string SolutionPathOf(const std::string& levelPath) {
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
   RegisterUiGameComponents();
   RegisterPublisherComponents();
   RegisterFeedbackComponents();
+  RegisterSoundComponents();
   engine::TypeRegistry::Global().Register<MainController>("MainController");
   engine::TypeRegistry::Global().Register<Loader>("Loader");
 }

@@ -48,6 +48,7 @@ const char* UsageText() {
          "  --screen WxH            screen size in pixels (default 720x1280)\n"
          "  --screenshot FILE       save a PNG of the last frame\n"
          "  --record FILE           write the taps of this session as a script\n"
+         "  --sound-out FILE        write what the player would hear as a 16-bit PCM WAV (headless too)\n"
          "  --check-level FILE      list every problem of a level template, exit 2 when there is any\n"
          "  --help                  this text\n"
          "exit status: 0 ran; 1 ran but progress, the recording or the screenshot could not be saved; 2 bad input\n";
@@ -64,6 +65,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--record", {"a file", [&](const std::string& v) { return options.record = v, !v.empty(); }}},
       {"--check-level", {"a file", [&](const std::string& v) { return options.checkLevel = v, !v.empty(); }}},
       {"--screenshot", {"a file", [&](const std::string& v) { return options.screenshot = v, !v.empty(); }}},
+      {"--sound-out", {"a file", [&](const std::string& v) { return options.soundOut = v, !v.empty(); }}},
       {"--seconds",
        {"a number of seconds >= 0",
         [&](const std::string& v) {

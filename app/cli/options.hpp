@@ -19,6 +19,7 @@ struct Options {
   std::string record;             // --record FILE: write the taps of this session as a script
   std::string checkLevel;         // --check-level FILE: list the level's problems and exit
   std::string screenshot;         // --screenshot FILE: PNG of the last frame
+  std::string soundOut;           // --sound-out FILE: the session's sound as a WAV
   std::optional<double> seconds;  // --seconds S: stop after S seconds of game time
   std::optional<uint64_t> seed;   // --seed N
   int screenWidth = 720;          // --screen WxH

@@ -160,6 +160,8 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
     session->recorder_.emplace(kFrameTime);
     session->recordPath_ = options.record;
   }
+  if (!options.soundOut.empty() && !(session->sound_ = SoundRecording::Open(options.soundOut, kFrameTime, error)))
+    return nullptr;
   session->seconds_ = options.seconds;
   world.SetTargetFrameRate(60);
   world.Scenes().LoadScene(0);
@@ -179,6 +181,7 @@ bool Session::Frame(std::string& error) {
   }
   world_->Step(kFrameTime);
   ++frames_;
+  if (sound_) sound_->Frame(*world_);
   // What the world saw this frame, whoever drove the pointer: a script's session records as well as a player's.
   if (recorder_) recorder_->Frame(world_->Pointer().PointerHeld(), world_->Pointer().PointerPosition());
   return true;
@@ -194,6 +197,11 @@ bool Session::Close(std::string& error) {
   world_->Quit();  // saves the preference store; a failure has been reported on stderr already
   bool saved = !world_->Prefs().HasUnsavedChanges();
   if (recorder_ && !WriteUserFile(recordPath_, "recording", recorder_->Text(), error)) saved = false;
+  std::string soundError;
+  if (sound_ && !sound_->Close(soundError)) {
+    if (error.empty()) error = soundError;
+    saved = false;
+  }
   return saved;
 }
 

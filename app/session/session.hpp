@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/audio/sound_recording.hpp"
 #include "app/cli/options.hpp"
 #include "app/script/recorder.hpp"
 #include "app/script/script_player.hpp"
@@ -33,9 +34,9 @@ class Session {
   bool Frame(std::string& error);
   // Quit requested, the script finished, or the time limit reached.
   bool Done() const;
-  // Orderly end: the preference store is saved and the recording written (atomically). Returns false when either
-  // could not be saved: `error` names the recording's problem, or is empty when only the store failed (its failure
-  // is on stderr already).
+  // Orderly end: the preference store is saved, the recording written (atomically) and the sound file completed.
+  // Returns false when any could not be saved: `error` names the recording's or the sound's problem, or is empty when
+  // only the store failed (its failure is on stderr already).
   bool Close(std::string& error);
 
   // The pointer as the front end sees it, for the next frame.
@@ -51,6 +52,7 @@ class Session {
   std::optional<ScriptPlayer> script_;
   std::optional<Recorder> recorder_;
   std::string recordPath_;
+  std::unique_ptr<SoundRecording> sound_;
   std::optional<double> seconds_;
   uint64_t frames_ = 0;
 };

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <SDL2/SDL.h>
 
+#include "app/audio/sound_device.hpp"
 #include "app/render/camera_nudge.hpp"
 #include "app/render/frame_painter.hpp"
 #include "app/render/letterbox.hpp"
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
-#include "app/window/sound_player.hpp"
 #include "engine/assets/asset_database.hpp"
 
 namespace app {
@@ -101,7 +102,9 @@ WindowResult RunWindow(Session& session, std::string& error) {
   }
 
   FramePainter painter(resources.renderer, world.Assets().Root());
-  SoundPlayer sound;
+  SoundDevice sound;
+  if (!sound.HasDevice())
+    std::fprintf(stderr, "spook: no sound device (%s); playing without sound\n", sound.Problem().c_str());
   PointerTracker pointer;
   CameraNudge nudge;
   world.HapticDevice().SetOutput([&nudge](const engine::HapticPulse& pulse) { nudge.Start(pulse, Seconds()); });

@@ -24,6 +24,18 @@ void AudioSource::Play() {
   ++playCount_;
 }
 
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+  PlayOneShotAt(std::move(clip), transform().Position(), volumeScale);
+}
+
+void AudioSource::PlayOneShotAt(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volumeScale) {
+  if (!clip || !IsActiveAndEnabled()) return;
+  const double now = world().Time().UnscaledTime();
+  // Erasing in place keeps the list's storage, so a steady stream of footsteps allocates nothing.
+  std::erase_if(oneShots_, [now](const OneShot& shot) { return now - shot.startedAt >= shot.clip->length; });
+  oneShots_.push_back({std::move(clip), volume_ * std::clamp(volumeScale, 0.0f, 1.0f), position, now, ++oneShotCount_});
+}
+
 double AudioSource::Elapsed() const {
   return world().Time().UnscaledTime() - startedAt_;
 }
@@ -46,6 +58,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
   RenderSystem::Of(world()).audioSources_.Remove(*this);
   Stop();
+  oneShots_.clear();
 }
 
 }  // namespace engine

@@ -43,7 +43,11 @@ AssetResult<std::shared_ptr<const AudioClip>> LoadAudioClip(const AssetSource& s
   std::string error;
   const std::optional<double> length = wav_file::Length(*bytes, error);
   if (!length) return source.Fail(error);
-  return std::make_shared<const AudioClip>(AudioClip{AssetName(source.path), source.path, *length});
+  std::optional<wav_file::Pcm> pcm = wav_file::Decode(*bytes, error);
+  if (!pcm) return source.Fail(error);
+  return std::make_shared<const AudioClip>(
+      AudioClip{AssetName(source.path), source.path, *length, pcm->sampleRate,
+                std::make_shared<const std::vector<float>>(std::move(pcm->samples))});
 }
 
 AssetResult<std::shared_ptr<const Texture2D>> LoadImage(const AssetSource& source) {

@@ -28,6 +28,9 @@ class RenderSystem {
   std::span<Lamp* const> Lamps() const { return lamps_.items; }
   std::span<ParticleEffect* const> ParticleEffects() const { return particleEffects_.items; }
   std::span<AudioSource* const> AudioSources() const { return audioSources_.items; }
+  // Loudness of everything the world plays, within [0, 1]; 1 by default. 0 silences every source at once.
+  float AudioVolume() const { return audioVolume_; }
+  void SetAudioVolume(float volume) { audioVolume_ = volume < 0 ? 0 : volume > 1 ? 1 : volume; }
 
  private:
   friend class Camera;
@@ -49,6 +52,7 @@ class RenderSystem {
   List<Lamp> lamps_;
   List<ParticleEffect> particleEffects_;
   List<AudioSource> audioSources_;
+  float audioVolume_ = 1;
 };
 
 }  // namespace engine

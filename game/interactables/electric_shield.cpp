@@ -20,12 +20,15 @@ constexpr float kCoverSlideSeconds = 0.5f;
 void ElectricShield::Open() {
   engine::Ref<ElectricShield> self = this;
   StartPanelSlide(*this, _openDestination, _openSpeed, PanelTravel::Opening, [self] {
-    if (self) self->MoveCover(kCoverOpenHeight, {});
+    if (!self) return;
+    self->Opening.Raise();
+    self->MoveCover(kCoverOpenHeight, {});
   });
 }
 
 void ElectricShield::Close() {
   engine::Ref<ElectricShield> self = this;
+  Closing.Raise();
   MoveCover(kCoverClosedHeight, [self] {
     if (self)
       StartPanelSlide(*self, self->_closeDestination, self->_closeSpeed, PanelTravel::Closing, [self] {

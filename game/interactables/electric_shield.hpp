@@ -22,6 +22,9 @@ class ElectricShield : public engine::Behaviour {
  public:
   // The panel has closed again after its wires were cut. Raised once per game.
   engine::Event<> Finished;
+  // The cover starts to slide down, baring the wires (the panel has arrived), and starts to slide back up.
+  engine::Event<> Opening;
+  engine::Event<> Closing;
 
   // Starts the slide to the open marker on the world's task runner and returns; the cover slides down when the
   // panel arrives. Not stopped by deactivating the panel.

@@ -24,6 +24,7 @@ void InteractableBase::OnDestroy() {
 }
 
 void InteractableBase::Shake() {
+  Shaking.Raise(*this);
   world().Tweens().ShakeRotation(transform(), kShakeDuration, kShakeStrength, kShake);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -21,6 +22,9 @@ class Room;
 // the derived object itself); without one, the ghost's room entries are ignored. Main thread only.
 class InteractableBase : public engine::Behaviour {
  public:
+  // Raised with this object each time Shake starts.
+  engine::Event<InteractableBase&> Shaking;
+
   // Starts a rotation shake of this object's node and returns: 1.2 s, up to 8 degrees on every axis, 10 swings per
   // second, randomness 90, fading out. Nothing waits for it; it ends at the rotation it started from.
   virtual void Shake();

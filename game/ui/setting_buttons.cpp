@@ -58,3 +58,13 @@ void VibroButton::ClickButton() {
 void VibroButton::ChangeImage() {
   if (targetImage) targetImage->SetSprite(Settings::VibrationEnabled() ? onImage : offImage);
 }
+
+void SoundButton::ClickButton() {
+  MyButton::ClickButton();
+  Settings::SetSoundEnabled(!Settings::SoundEnabled());
+  ChangeImage();
+}
+
+void SoundButton::ChangeImage() {
+  if (targetImage) targetImage->SetSprite(Settings::SoundEnabled() ? onImage : offImage);
+}

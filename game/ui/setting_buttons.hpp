@@ -74,3 +74,30 @@ class VibroButton : public MyButton {
   std::string onImage;
   std::string offImage;
 };
+
+// The sound switch of the settings panel, beside the vibration switch: turns every sound of the game on or off
+// (Settings::SoundEnabled, persisted) and shows `onImage` or `offImage` on `targetImage` to match.
+class SoundButton : public MyButton {
+ public:
+  // targetImage's sprite ← onImage while sound is enabled, else offImage.
+  void ChangeImage();
+
+  // Level-file fields: MyButton's, "targetImage" (an Image), "onImage" and "offImage" (sprite names).
+  template <class B>
+  static void Describe(B& b) {
+    MyButton::Describe(b);
+    b.Field("targetImage", &SoundButton::targetImage);
+    b.Field("onImage", &SoundButton::onImage);
+    b.Field("offImage", &SoundButton::offImage);
+  }
+
+ protected:
+  void Start() override { ChangeImage(); }
+  // MyButton's click, then, interactable or not, inverts the sound setting and ChangeImage.
+  void ClickButton() override;
+
+ private:
+  engine::Ref<engine::Image> targetImage;
+  std::string onImage;
+  std::string offImage;
+};

@@ -30,6 +30,7 @@ void RegisterUiGameComponents() {
   registry.Register<SettingButton>("SettingButton");
   registry.Register<HideSettingsButton>("HideSettingsButton");
   registry.Register<VibroButton>("VibroButton");
+  registry.Register<SoundButton>("SoundButton");
   registry.Register<MoneyView>("MoneyView");
   registry.Register<FlyMoneyView>("FlyMoneyView");
   registry.Register<MultiplierBonusPanel>("MultiplierBonusPanel");

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,14 +14,9 @@
 #include "app/render/camera_nudge.hpp"
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
-#include "app/window/sound_mixer.hpp"
-#include "app/window/sound_player.hpp"
 #include "app/window/window_loop.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
-#include "engine/engine_components.hpp"
-#include "engine/render/audio_source.hpp"
-#include "engine/testing/stepping_world.hpp"
 
 namespace app {
 namespace {
@@ -144,98 +138,6 @@ TEST(FrontendPointer, AFingerIsThePointerWhileItIsDown) {
   EXPECT_EQ(held.position, Vec2(540, 640));
   pointer.Handle(Finger(SDL_FINGERUP, 0.75f, 0.5f), window);
   EXPECT_FALSE(pointer.Next(box).pressed);
-}
-
-SoundMixer::Samples Ramp(size_t count, float value) {
-  return std::make_shared<const std::vector<float>>(count, value);
-}
-
-TEST(FrontendSoundMixer, VoicesAddUpEndAndRestart) {
-  SoundMixer mixer(2);
-  const engine::ObjectHandle click{1, 1}, hum{2, 1};
-  mixer.Start(click, Ramp(8, 0.25f), 1, false);  // 4 frames
-  mixer.Start(hum, Ramp(4, 0.5f), 0.5f, true);   // 2 frames, looping
-  std::vector<float> out(12);
-  mixer.Mix(out.data(), 6);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);
-  EXPECT_FLOAT_EQ(out[7], 0.5f);
-  EXPECT_FLOAT_EQ(out[8], 0.25f) << "the click has ended, the hum goes on";
-  EXPECT_FALSE(mixer.IsPlaying(click));
-  EXPECT_TRUE(mixer.IsPlaying(hum));
-
-  mixer.Start(hum, Ramp(2, 1), 1, false);  // a restart replaces the voice
-  EXPECT_EQ(mixer.VoiceCount(), 1u);
-  mixer.Start(click, Ramp(8, 1), 1, false);
-  mixer.Mix(out.data(), 1);
-  EXPECT_FLOAT_EQ(out[0], 1) << "the sum is clipped";
-  const std::vector<engine::ObjectHandle> keep{click};
-  mixer.Retain(keep);
-  EXPECT_FALSE(mixer.IsPlaying(hum));
-  EXPECT_TRUE(mixer.IsPlaying(click));
-}
-
-// A mono 16-bit WAV file of `seconds` of a quiet tone.
-std::string Wav(double seconds) {
-  const uint32_t rate = 8000;
-  const auto samples = static_cast<uint32_t>(rate * seconds);
-  std::string bytes;
-  const auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-  const auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
-  bytes += "RIFF";
-  put32(36 + samples * 2);
-  bytes += "WAVEfmt ";
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(rate);
-  put32(rate * 2);
-  put16(2);
-  put16(16);
-  bytes += "data";
-  put32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) put16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.3))));
-  return bytes;
-}
-
-TEST(FrontendSoundPlayer, PlaysASourceEachTimeItsPlayCountGrows) {
-  const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  engine::RegisterEngineComponents();
-  engine::SteppingWorld world;
-  world.Assets().AddFile("sounds/click.wav", Wav(0.5));
-  auto clip = std::make_shared<const engine::AudioClip>(engine::AudioClip{"click", "sounds/click.wav", 0.5});
-  auto& source = world.CreateObject("Switch").AddComponent<engine::AudioSource>();
-  source.SetClip(clip);
-
-  SoundPlayer player;
-  ASSERT_TRUE(player.HasDevice()) << SDL_GetError();
-  world.StepFrame();
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 0u);
-  source.Play();
-  world.StepFrame();
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 1u);
-  source.Stop();
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 0u) << "a stopped source goes quiet";
-  source.Play();
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 1u);
-  source.SetEnabled(false);
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 0u) << "so does a disabled one";
-}
-
-TEST(FrontendSoundPlayer, NoAudioDeviceIsSilenceNotAnError) {
-  const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-  engine::SteppingWorld world;
-  auto& source = world.CreateObject("Switch").AddComponent<engine::AudioSource>();
-  source.SetClip(std::make_shared<const engine::AudioClip>(engine::AudioClip{"click", "sounds/click.wav", 0.5}));
-  SoundPlayer player;
-  EXPECT_FALSE(player.HasDevice());
-  source.Play();
-  player.Update(world);
-  EXPECT_EQ(player.VoiceCount(), 0u);
 }
 
 // An asset folder whose boot scene is only a camera.

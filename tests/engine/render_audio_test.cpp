@@ -93,5 +93,36 @@ TEST_F(LightSwitch, PlayOnAwakeStartsWhenEnabled) {
   EXPECT_TRUE(source_.IsPlaying());
 }
 
+// A footstep laid over the source's own clip: each one-shot keeps its own place, volume and serial, the front end's
+// way of telling new ones from those it has started already.
+TEST_F(LightSwitch, OneShotsSoundOverThePlayUntilTheirEnd) {
+  const auto step = std::make_shared<AudioClip>(AudioClip{.name = "step", .length = 0.25});
+  source_.transform().SetPosition({1, 2, 3});
+  source_.SetVolume(0.5f);
+  source_.Play();
+  source_.PlayOneShot(step, 0.5f);
+  source_.PlayOneShotAt(step, {-4, 0, 0});
+  EXPECT_TRUE(source_.IsPlaying()) << "a one-shot leaves the source's own clip alone";
+  ASSERT_EQ(source_.OneShots().size(), 2u);
+  EXPECT_EQ(source_.OneShots()[0].position, Vec3(1, 2, 3));
+  EXPECT_FLOAT_EQ(source_.OneShots()[0].volume, 0.25f);
+  EXPECT_EQ(source_.OneShots()[1].position, Vec3(-4, 0, 0));
+  EXPECT_FLOAT_EQ(source_.OneShots()[1].volume, 0.5f);
+  EXPECT_EQ(source_.OneShotCount(), 2u);
+
+  world_.StepFrames(15);  // 0.25 s: both have ended, and go when the next one starts
+  source_.PlayOneShot(step);
+  ASSERT_EQ(source_.OneShots().size(), 1u);
+  EXPECT_EQ(source_.OneShots()[0].serial, 3u);
+
+  source_.SetEnabled(false);
+  EXPECT_TRUE(source_.OneShots().empty()) << "a disabled source drops its one-shots";
+  source_.PlayOneShot(step);
+  EXPECT_EQ(source_.OneShotCount(), 3u) << "and starts none";
+  source_.SetEnabled(true);
+  source_.PlayOneShot(nullptr);
+  EXPECT_EQ(source_.OneShotCount(), 3u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -97,7 +97,7 @@ TEST_F(RenderAssets, ComponentTypesHaveTheirFieldTables) {
       {"SkinnedMeshRenderer", {"shape", "material"}},
       {"Lamp", {"kind", "color", "intensity", "range", "spotAngle"}},
       {"ParticleEffect", {"settings", "playOnAwake"}},
-      {"AudioSource", {"clip", "volume", "loop", "playOnAwake"}},
+      {"AudioSource", {"clip", "volume", "loop", "playOnAwake", "spatial"}},
       {"TexturePainter", {"target", "surface", "radius", "paint"}},
   };
   for (const Case& c : cases) {

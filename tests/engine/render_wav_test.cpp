@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/wav_file.hpp"
 
@@ -75,6 +76,39 @@ TEST(WavLength, RejectsMalformedFilesWithTheReason) {
     EXPECT_FALSE(wav_file::Length(c.bytes, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+TEST(WavDecode, AveragesTheChannelsOfEverySampleSizeIntoOneInUnitRange) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<float> samples;
+  } cases[] = {
+      {"8-bit unsigned", Wav(Format(1, 1, 8000, 8) + Chunk("data", std::string("\x80\xC0\x00", 3))), {0, 0.5f, -1}},
+      {"16-bit stereo",
+       Wav(Format(1, 2, 8000, 16) + Chunk("data", Le(0x4000, 2) + Le(0xC000, 2) + Le(0x4000, 2) + Le(0x4000, 2))),
+       {0, 0.5f}},
+      {"24-bit", Wav(Format(1, 1, 8000, 24) + Chunk("data", Le(0xC00000, 3))), {-0.5f}},
+      {"32-bit float, clipped",
+       Wav(Format(3, 1, 8000, 32) + Chunk("data", Le(0x3F000000, 4) + Le(0x40000000, 4) + Le(0x7FC00000, 4))),
+       {0.5f, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const std::optional<wav_file::Pcm> pcm = wav_file::Decode(c.bytes, error);
+    ASSERT_TRUE(pcm) << error;
+    EXPECT_EQ(pcm->sampleRate, 8000);
+    EXPECT_EQ(pcm->samples, c.samples);
+  }
+}
+
+TEST(WavDecode, RefusesSampleSizesItCannotRead) {
+  std::string error;
+  EXPECT_FALSE(wav_file::Decode(Wav(Format(1, 1, 8000, 12) + Chunk("data", "ab")), error));
+  EXPECT_NE(error.find("12-bit integer samples not supported"), std::string::npos) << error;
+  EXPECT_FALSE(wav_file::Decode(Wav(Format(3, 1, 8000, 64) + Chunk("data", std::string(8, '\0'))), error));
+  EXPECT_NE(error.find("64-bit float samples not supported"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <vector>
 
 #include "engine/platform/haptics.hpp"
+#include "engine/prefs/preference_store.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "game/core/settings.hpp"
@@ -13,7 +15,7 @@ namespace {
 
 constexpr float kPanelFade = 0.3f;
 
-// A gear and a vibration switch, and the settings panel (closed as authored) holding its close button.
+// A gear, a vibration switch and a sound switch, and the settings panel (closed as authored) holding its close button.
 Json SettingsInterface(bool panelOpen = false) {
   return CanvasNode(
       "UI",
@@ -22,6 +24,8 @@ Json SettingsInterface(bool panelOpen = false) {
                   -400),
        ButtonNode("Vibro", "VibroButton",
                   {{"targetImage", "UI/Vibro"}, {"onImage", "vibration on"}, {"offImage", "vibration off"}}, 0, -200),
+       ButtonNode("Sound", "SoundButton",
+                  {{"targetImage", "UI/Sound"}, {"onImage", "sound on"}, {"offImage", "sound off"}}, 300, -200),
        Node("Panel",
             {Component("RectTransform", {{"sizeDelta", {600, 600}}}),
              Component("CanvasGroup",
@@ -112,6 +116,20 @@ TEST_F(ButtonsTest, SwitchingVibrationOnAndOffIsFeltExactlyOnceEachTime) {
 
 TEST_F(ButtonsTest, VibroButtonShowsTheStoredSettingFromItsStart) {
   EXPECT_EQ(Get<engine::Image>(root, "Vibro").Sprite(), "vibration on") << "a fresh install vibrates";
+}
+
+// The sound switch silences everything the world plays at once, and the choice outlives the session.
+TEST_F(ButtonsTest, SoundButtonSwitchesAllSoundOffAndOnAndKeepsTheChoice) {
+  auto& picture = Get<engine::Image>(root, "Sound");
+  EXPECT_EQ(picture.Sprite(), "sound on") << "a fresh install plays sound";
+  TapUi(Object(root, "Sound"));
+  EXPECT_EQ(world.Prefs().GetInt("Sound", 1), 0);
+  EXPECT_EQ(world.Render().AudioVolume(), 0);
+  EXPECT_EQ(picture.Sprite(), "sound off");
+  TapUi(Object(root, "Sound"));
+  EXPECT_EQ(world.Prefs().GetInt("Sound", 0), 1);
+  EXPECT_EQ(world.Render().AudioVolume(), 1);
+  EXPECT_EQ(picture.Sprite(), "sound on");
 }
 
 TEST_F(ButtonsTest, NonInteractableSwitchesStillToggleButRaiseNothing) {
