@@ -1,6 +1,7 @@
 #include "game/sound/interface_sounds.hpp"
 
 #include "game/core/settings.hpp"
+#include "game/feedback/tap_verdict.hpp"
 #include "game/game_flow/level_manager.hpp"
 #include "game/ui/money_handler.hpp"
 #include "game/ui/my_button.hpp"
@@ -15,6 +16,7 @@ void InterfaceSounds::Awake() {
     _levelManager->OnLevelNotPassed.Subscribe(this, &InterfaceSounds::LevelManager_OnLevelNotPassed);
   }
   MoneyHandler::OnValueAdded.Subscribe(this, &InterfaceSounds::MoneyHandler_OnValueAdded);
+  Feedback::TapVerdict::TapIgnored.Subscribe(this, &InterfaceSounds::TapVerdict_OnTapIgnored);
 }
 
 void InterfaceSounds::Start() {
@@ -33,6 +35,7 @@ void InterfaceSounds::OnDestroy() {
     _levelManager->OnLevelNotPassed.Unsubscribe(this, &InterfaceSounds::LevelManager_OnLevelNotPassed);
   }
   MoneyHandler::OnValueAdded.Unsubscribe(this, &InterfaceSounds::MoneyHandler_OnValueAdded);
+  Feedback::TapVerdict::TapIgnored.Unsubscribe(this, &InterfaceSounds::TapVerdict_OnTapIgnored);
 }
 
 void InterfaceSounds::Play(const std::shared_ptr<const engine::AudioClip>& clip) {

@@ -80,11 +80,12 @@ std::set<std::string> With(std::set<std::string> more) {
 }
 
 const Case kCases[] = {
-    {"won_level", 0, "", With({"fright", "win_jingle"}), {"lose_sting", "ghost_caught", "door_creak"}},
+    {"won_level", 0, "", With({"fright", "win_jingle"}), {"lose_sting", "ghost_caught", "door_creak", "soft_click"}},
+    // The second tap on the clock comes while the ghost is on its way into it: heard, but ignored.
     {"lost_level",
      0,
-     "wait 1\ntap-ui Tap To Play Button\nwait 0.5\ntap Clock\nwait 14\n",
-     With({"ghost_caught", "lose_sting"}),
+     "wait 1\ntap-ui Tap To Play Button\nwait 0.5\ntap Clock\nwait 0.2\ntap Clock\nwait 14\n",
+     With({"soft_click", "ghost_caught", "lose_sting"}),
      {"win_jingle"}},
     {"doors", 2, "", With({"door_creak", "fright", "win_jingle"}), {"wire_spark", "mirror_chime"}},
     {"shield", 3, "", With({"wire_spark", "shield_open", "shield_close", "fright", "win_jingle"}), {"mirror_chime"}},

@@ -330,6 +330,23 @@ Buffer UiClick() {
   return out;
 }
 
+// A muffled tap on wood, for a tap that was heard but did nothing: quieter and duller than a button's click.
+Buffer SoftClick() {
+  Buffer out(Frames(0.06));
+  Noise noise(131);
+  Filter band;
+  band.Set(900, 1.5f);
+  Oscillator knock;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float t = TimeAt(i);
+    out[i] = 0.5f * knock.Sine(520) * Strike(t, 0.001f, 0.01f) +
+             0.5f * band.Process(noise.Next()).bandpass * Strike(t, 0.0005f, 0.006f);
+  }
+  FadeEnds(out, 0.002f);
+  Normalize(out, 0.22f);
+  return out;
+}
+
 Buffer Coin() {
   const float seconds = 0.5f;
   Buffer out(Frames(seconds));
@@ -402,6 +419,7 @@ constexpr Recipe kSoundSet[] = {
     {"sounds/win_jingle.wav", &WinJingle},
     {"sounds/lose_sting.wav", &LoseSting},
     {"sounds/ui_click.wav", &UiClick},
+    {"sounds/soft_click.wav", &SoftClick},
     {"sounds/coin.wav", &Coin},
     {"sounds/ambience.wav", &Ambience},
 };
