@@ -30,7 +30,9 @@ void SoundMixer::Start(Key key, Samples samples, int clipRate, float volume, flo
   volume = std::clamp(volume, 0.0f, 1.0f);
   pan = std::clamp(pan, -1.0f, 1.0f);
   const double step = static_cast<double>(clipRate) / sampleRate_;
-  voices_.push_back({key, std::move(samples), 0, step, volume, volume, pan, pan, loop, false});
+  // A loop may start anywhere in its wave (an ambience cross-faded onto itself), so it glides in from silence; a
+  // one-off sound starts from its own silent first sample and keeps its attack.
+  voices_.push_back({key, std::move(samples), 0, step, loop ? 0 : volume, volume, pan, pan, loop, false});
 }
 
 void SoundMixer::Stop(Key key) {

@@ -11,8 +11,9 @@ namespace app {
 
 // Adds up the sounds that are playing into interleaved stereo float frames at a fixed rate. Each voice plays one
 // clip's mono samples (resampled to the output rate), panned and at a volume that may change while it plays; every
-// change of volume, pan or the master volume glides over a few milliseconds, and a stopped voice fades out over as
-// long, so nothing the game does makes a click. Pure arithmetic: the same calls give the same samples.
+// change of volume, pan or the master volume glides over a few milliseconds, a looping voice fades in and a stopped
+// voice fades out over as long, so nothing the game does makes a click. Pure arithmetic: the same calls give the same
+// samples.
 //
 // Plain data with no locking: the owner serialises the calls (a device callback mixes, the main thread changes).
 class SoundMixer {

@@ -46,8 +46,10 @@ TEST(SoundMixer, PansWithEqualPower) {
 
 TEST(SoundMixer, VoicesAddUpEndLoopAndFollowTheirClipRate) {
   SoundMixer mixer(kRate);
-  mixer.Start(kStep, Constant(4, 0.25f), kRate / 2, 1, -1, false);  // half the rate: 8 output frames
   mixer.Start(kHum, Constant(3, 0.5f), kRate, 1, -1, true);
+  EXPECT_LT(Mix(mixer, 1)[0], 0.01f) << "a loop fades in";
+  Mix(mixer, 1000);
+  mixer.Start(kStep, Constant(4, 0.25f), kRate / 2, 1, -1, false);  // half the rate: 8 output frames
   const std::vector<float> out = Mix(mixer, 12);
   EXPECT_FLOAT_EQ(out[2 * 7], 0.75f);
   EXPECT_FLOAT_EQ(out[2 * 8], 0.5f) << "the step has ended, the hum loops on";
