@@ -1,6 +1,8 @@
 #include "app/audio/sound_device.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <SDL2/SDL.h>
 
@@ -11,18 +13,22 @@ constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 constexpr Uint16 kBufferFrames = 1024;  // about 21 ms: short enough for a click to feel immediate
 
-extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
 // ALSA, which SDL loads when it looks for a device, prints several lines of its own for every device it cannot open.
 // Its error handler is global to the process, so one set here silences it for SDL too; without ALSA there is
 // nothing to silence.
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and no libraries to load
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
 void QuietAlsa() {
+#ifndef __EMSCRIPTEN__
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
   // The library stays loaded: SDL uses the same copy, with the handler set.
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/sound/enemy_sounds.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/camera.hpp"
 #include "game/enemy/enemy_controller.hpp"
@@ -35,6 +36,15 @@ void EnemySounds::Bind() {
   _walked = 0;
 }
 
+float EnemySounds::OffSight(const engine::Vec3& position) const {
+  const engine::Camera* camera = engine::Camera::Main(world());
+  if (!camera) return 0;
+  // The depth along the view axis leaves the distance across it.
+  const float depth = camera->WorldToScreenPoint(position).z;
+  const float distance = glm::length(position - camera->transform().Position());
+  return std::sqrt(std::max(distance * distance - depth * depth, 0.0f));
+}
+
 float EnemySounds::StepVolume(float distance) const {
   if (distance <= _nearDistance || _farDistance <= _nearDistance) return 1;
   const float far = std::min((distance - _nearDistance) / (_farDistance - _nearDistance), 1.0f);
@@ -50,9 +60,7 @@ void EnemySounds::LateUpdate() {
   _walked += moved;
   if (_walked < _stride) return;
   _walked -= _stride;
-  const engine::Camera* camera = engine::Camera::Main(world());
-  const float volume = camera ? StepVolume(glm::length(position - camera->transform().Position())) : 1;
-  Play(_leftFoot ? _leftStep : _rightStep, position, volume);
+  Play(_leftFoot ? _leftStep : _rightStep, position, StepVolume(OffSight(position)));
   _leftFoot = !_leftFoot;
 }
 

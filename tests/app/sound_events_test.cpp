@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/script/script.hpp"
@@ -16,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/render/audio_source.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/testing/stepping_world.hpp"
 #include "game/game_setup.hpp"
@@ -28,9 +30,11 @@ namespace {
 using testing_support::ReadBytes;
 using testing_support::ShippedAssetRoot;
 
-// The clips the world started, by name, and the loudest the mirror's scrub got.
+// The clips the world started, by name; each step's distance from the camera and loudness; the loudest the mirror's
+// scrub got.
 struct Heard {
   std::set<std::string> clips;
+  std::vector<std::pair<float, float>> steps;
   float loudestRub = 0;
 };
 
@@ -46,6 +50,14 @@ class Listener {
       for (const engine::AudioSource::OneShot& shot : source->OneShots()) {
         if (shot.serial <= seen.oneShots) continue;
         heard.clips.insert(shot.clip->name);
+        const engine::Camera* camera = engine::Camera::Main(world);
+        if (shot.clip->name.starts_with("footstep") && camera) {
+          // Off the camera's line of sight: the screen offset from the middle, in units at the person's depth.
+          const engine::Vec3 screen = camera->WorldToScreenPoint(shot.position);
+          const engine::Vec3 middle =
+              camera->ScreenToWorldPoint({camera->PixelSize().x / 2, camera->PixelSize().y / 2, screen.z});
+          heard.steps.emplace_back(glm::length(shot.position - middle), shot.volume);
+        }
       }
       seen.oneShots = source->OneShotCount();
       if (source->Clip() && source->Clip()->name == "mirror_rub" && source->IsPlaying())
@@ -126,6 +138,14 @@ TEST_P(SoundEvents, EachSoundComesFromItsEvent) {
   }
   for (const std::string& clip : c.expected) EXPECT_TRUE(listener.heard.clips.contains(clip)) << clip << " not heard";
   for (const std::string& clip : c.absent) EXPECT_FALSE(listener.heard.clips.contains(clip)) << clip << " heard";
+  // The person's steps are quieter the farther they are from where the camera looks.
+  std::sort(listener.heard.steps.begin(), listener.heard.steps.end());
+  for (size_t i = 1; i < listener.heard.steps.size(); ++i)
+    EXPECT_LE(listener.heard.steps[i].second, listener.heard.steps[i - 1].second + 1e-5f);
+  ASSERT_FALSE(listener.heard.steps.empty());
+  if (listener.heard.steps.back().first > 4) {
+    EXPECT_LT(listener.heard.steps.back().second, listener.heard.steps.front().second) << "the far steps are quieter";
+  }
   if (c.expected.contains("mirror_rub")) {
     EXPECT_GT(listener.heard.loudestRub, 0.2f) << "the rub follows the brush";
   }
