@@ -252,6 +252,22 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsValuesAndRetries) {
   EXPECT_EQ(reloaded.GetString("Name", ""), "Casper");
 }
 
+TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheOldFileWhole) {
+  const fs::path file = dir_ / "prefs.json";
+  PreferenceStore store(file);
+  store.SetInt("Level", 2);
+  ASSERT_TRUE(store.Save());
+  const std::string saved = ReadBytes(file);
+  // A folder with something in it where the temporary file goes: the save fails, for root too, before any rename.
+  fs::create_directories(dir_ / "prefs.json.tmp" / "inside");
+
+  store.SetInt("Level", 3);
+  LogCapture log;
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(ReadBytes(file), saved);
+  EXPECT_TRUE(fs::exists(dir_ / "prefs.json.tmp" / "inside"));
+}
+
 TEST_F(PreferenceStoreTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
   // A relative link into another folder, as dotfile managers make them.
   const fs::path target = dir_ / "synced" / "prefs.json";
