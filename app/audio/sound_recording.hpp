@@ -23,7 +23,8 @@ class SoundRecording {
   static constexpr int kRate = 48000;
 
   // Creates "<path>.part" for `frameTime` seconds per frame (kRate × frameTime must be whole: 1/60 s gives 800).
-  // Null with `error` set, naming the file, when it cannot be created.
+  // When `path` is a symbolic link the file it leads to is written. Null with `error` set, naming the file, when it
+  // cannot be created or something that is no regular file (a folder, a device) is at `path`.
   static std::unique_ptr<SoundRecording> Open(const std::string& path, double frameTime, std::string& error);
   ~SoundRecording();
   SoundRecording(const SoundRecording&) = delete;
@@ -35,9 +36,10 @@ class SoundRecording {
   bool Close(std::string& error);
 
  private:
-  SoundRecording(std::string path, std::FILE* file, int framesPerStep);
+  SoundRecording(std::string path, std::string target, std::FILE* file, int framesPerStep);
 
-  std::string path_;
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file written: `path_` with symbolic links resolved
   std::FILE* file_;
   int framesPerStep_;
   uint64_t samplesWritten_ = 0;

@@ -140,11 +140,29 @@ TEST_F(SoundOut, AnEventsSoundStartsInItsFrame) {
   EXPECT_LT(first / 2 % kFramesPerStep, 48u) << "the click starts within a millisecond of its frame";
 }
 
+TEST_F(SoundOut, ASymbolicLinkKeepsPointingAtTheWrittenFile) {
+  const std::filesystem::path target = scratch_.Path() / "target.wav", link = scratch_.Path() / "link.wav";
+  std::filesystem::create_symlink(target, link);
+  options_.soundOut = link.string();
+  options_.seconds = 0.1;
+  const std::string wav = Record();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(ReadBytes(target) == wav);
+  EXPECT_EQ(Le32(wav, 40), 6 * 4 * kFramesPerStep) << "six frames";
+}
+
+// Refused before the first frame, naming the file; a device is left alone rather than replaced.
 TEST_F(SoundOut, AFileThatCannotBeWrittenIsABadArgument) {
-  options_.soundOut = (scratch_.Path() / "no such folder" / "out.wav").string();
-  std::string error;
-  EXPECT_FALSE(Session::Open(options_, SPOOK_BINARY, error));
-  EXPECT_EQ(error, options_.soundOut + ": cannot write the sound");
+  for (const std::string& file : {(scratch_.Path() / "no such folder" / "out.wav").string(), std::string("/dev/null"),
+                                  scratch_.Path().string()}) {
+    SCOPED_TRACE(file);
+    options_.soundOut = file;
+    std::string error;
+    EXPECT_FALSE(Session::Open(options_, SPOOK_BINARY, error));
+    EXPECT_TRUE(error.starts_with(file + ": cannot write the sound: ")) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.part"));
 }
 
 // In a window on a machine without a sound device the game says so once; the audio libraries' own complaints stay
