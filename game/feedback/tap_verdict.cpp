@@ -48,8 +48,11 @@ bool TapVerdict::MiniGameTakesPointer(engine::Vec2 pixel) const {
 }
 
 bool TapVerdict::AnyUncutWire() const {
-  for (const Common::Wire* wire : world().FindObjectsOfType<Common::Wire>())
-    if (!wire->IsCut()) return true;
+  // Asked every frame of a pause: a walk over the objects that builds no list.
+  for (const auto& object : world().Objects()) {
+    if (!object || !object->ActiveInHierarchy()) continue;
+    if (const auto* wire = object->GetComponent<Common::Wire>(); wire && !wire->IsCut()) return true;
+  }
   return false;
 }
 
