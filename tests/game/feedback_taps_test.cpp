@@ -111,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                   h.wire->Cut();
                 },
                 OnTheWire, "ignored"},
+        TapCase{"the mirror's brush is out and follows the finger anywhere",
+                [](FeedbackHouse& h) {
+                  h.rules->Pause();
+                  h.brush->SetActive(true);
+                },
+                OnTheSky, "answered"},
         TapCase{"a wire outside a mini-game is nothing tappable", [](FeedbackHouse&) {}, OnTheWire, "ignored"}),
     [](const ::testing::TestParamInfo<TapCase>& info) { return "Case" + std::to_string(info.index); });
 

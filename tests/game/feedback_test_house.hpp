@@ -25,10 +25,10 @@ inline Json FullCanvasRect() {
 }
 
 // The kitchen (x from -5 to 5) and the hall (5 to 15) on a tappable floor, a wardrobe to possess, the level's rules,
-// a wire of a mini-game hanging in the hall, the game scene's feedback (the tap verdict and the ghost's flicker),
-// and a canvas of one unit per pixel with the tap rings and a button at the top of the screen. The ghost floats in
-// the kitchen, 1 unit above the floor unless a test says otherwise.
-// Public, so that tables of cases can set a scene up and aim at it.
+// a wire of a mini-game hanging in the hall, the brush of another, the game scene's feedback (the tap verdict and the
+// ghost's flicker), and a canvas of one unit per pixel with the tap rings and a button at the top of the screen. The
+// ghost floats in the kitchen, 1 unit above the floor unless a test says otherwise. Public, so that tables of cases can
+// set a scene up and aim at it.
 class FeedbackHouse : public ghost_test::LevelTest {
  public:
   using LevelTest::ScreenPointOf;
@@ -59,6 +59,7 @@ class FeedbackHouse : public ghost_test::LevelTest {
            ghost_test::RoomNode("Hall", 10), Node("Wardrobe", {-3, 1, 1}, {Component("Test.Possessable")}),
            Node("Rules", {0, 0, 0}, {Component("Managers.LevelManager")}),
            Node("Wire", {2.5f, 4, -1}, {Box({1, 0.4f, 0.2f}), Component("Common.Wire", {{"_collider", "House/Wire"}})}),
+           Node("Brush", {-8, 1, -1}, {Component("Common.MovingSphere")}),
            Node("Feedback", {0, 0, 0}, {Component("Feedback.TapVerdict"), Component("Feedback.GhostFlicker")}),
            canvas}}}));
     kitchen = Object(*house, "Kitchen").GetComponent<Common::Room>();
@@ -66,6 +67,7 @@ class FeedbackHouse : public ghost_test::LevelTest {
     wire = Object(*house, "Wire").GetComponent<Common::Wire>();
     flicker = Object(*house, "Feedback").GetComponent<Feedback::GhostFlicker>();
     wardrobe = Object(*house, "Wardrobe").GetComponent<ghost_test::TestPossessable>();
+    brush = &Object(*house, "Brush");
   }
 
   Player::Controller* ghost = nullptr;
@@ -75,6 +77,7 @@ class FeedbackHouse : public ghost_test::LevelTest {
   Common::Wire* wire = nullptr;
   Feedback::GhostFlicker* flicker = nullptr;
   ghost_test::TestPossessable* wardrobe = nullptr;
+  engine::GameObject* brush = nullptr;  // put away at the start, as the mirror's brush is
 };
 
 }  // namespace feedback_test
