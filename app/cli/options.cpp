@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/number_text.hpp"
+
 namespace app {
 namespace {
 
 bool ParseNumber(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  return engine::ParseDouble(text, out) && std::isfinite(out);
 }
 
 bool ParseUnsigned(const std::string& text, uint64_t& out) {

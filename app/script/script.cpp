@@ -2,10 +2,11 @@
 
 #include "app/script/message_text.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include "engine/core/number_text.hpp"
 
 namespace app {
 namespace {
@@ -40,8 +41,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 bool Number(std::string_view word, double& out) {
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
+  return engine::ParseDouble(word, out) && std::isfinite(out);
 }
 
 std::string Compact(double value) {

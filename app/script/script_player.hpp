@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/script/screen_target.hpp"
 #include "app/script/script.hpp"
 #include "engine/core/world.hpp"
 
@@ -23,10 +24,7 @@ class ScriptPlayer {
   const std::string& Error() const { return error_; }
 
  private:
-  // The on-screen rectangle of an object's collider bounds, resolved when a line starts; nullopt after setting error_.
-  struct ScreenBox {
-    engine::Vec2 center, halfExtent;
-  };
+  // Where a line's target is, resolved when the line starts; nullopt after setting error_.
   std::optional<ScreenBox> ObjectBox(engine::World& world, const std::string& name);
   std::optional<engine::Vec2> UiPoint(engine::World& world, const std::string& name);
   bool StartLine(engine::World& world);

@@ -1,12 +1,12 @@
 #include "engine/anim/animator.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/anim/animation_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/number_text.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -44,10 +44,7 @@ void Animator::Awake() {
   // A template writes its fields straight into the members before Awake, so this completes what SetController and
   // SetSpeed would have done.
   if (speed_ < 0) {
-    char number[32];
-    const std::to_chars_result written = std::to_chars(number, number + sizeof number, speed_);
-    Log::Error("Animator on \"" + Name() + "\": speed " + std::string(number, written.ptr) + " is negative; using 0",
-               this);
+    Log::Error("Animator on \"" + Name() + "\": speed " + ShortestText(speed_) + " is negative; using 0", this);
     speed_ = 0;
   }
   if (controller_ && parameters_.size() != controller_->Parameters().size()) ResetParameters();

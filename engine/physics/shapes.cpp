@@ -1,5 +1,6 @@
 #include "engine/physics/shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>

@@ -64,9 +64,12 @@ bool SyncDirectory(const std::filesystem::path& directory, std::string& error) {
 
 // Renames without replacing; false with errno EEXIST when `to` exists.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // This file system cannot rename without replacing. A hard link cannot replace either: link, then drop the old name.
+#endif
+  // This file system (or C library) cannot rename without replacing. A hard link cannot replace either: link, then
+  // drop the old name.
   if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
   if (errno == EEXIST) return false;
   // No hard links either; check first instead (racy only against another process).

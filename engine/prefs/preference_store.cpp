@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/durable_files.hpp"
 #include "engine/prefs/file_io.hpp"
 
 namespace engine {
@@ -123,6 +124,7 @@ bool PreferenceStore::Save() {
     } else if (!keptDamagedFile_.empty()) {
       error = keptDamagedFile_;
     } else if (file_io::WriteFileAtomically(path_, SerializePreferences(values_), error)) {
+      platform::KeepWrittenFiles();
       dirty_ = false;
       return true;
     }

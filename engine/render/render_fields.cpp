@@ -35,9 +35,9 @@ bool FieldCodec<ParticleSettings>::Decode(const Json& value, ParticleSettings& o
   for (const auto& [key, member] : value.items()) {
     MemberContext named(context, key);
     // Decodes the member into `field`, then checks it against `valid`, failing with `rule`.
-    const auto read = [&](auto& field, auto valid, std::string_view rule) {
+    const auto read = [&, &json = member](auto& field, auto valid, std::string_view rule) {
       using Kind = std::remove_reference_t<decltype(field)>;
-      return FieldCodec<Kind>::Decode(member, field, named) && (valid(field) || named.Fail(rule));
+      return FieldCodec<Kind>::Decode(json, field, named) && (valid(field) || named.Fail(rule));
     };
     bool memberOk;
     if (key == "rate")

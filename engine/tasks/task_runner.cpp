@@ -104,7 +104,7 @@ TaskHandle TaskRunner::Adopt(Task task, const Behaviour* owner) {
 }
 
 void TaskRunner::Step(uint32_t index) {
-  const std::coroutine_handle<TaskPromise> coroutine = slots_[index].coroutine;
+  std::coroutine_handle<TaskPromise> coroutine = slots_[index].coroutine;
   slots_[index].stepping = true;
   coroutine.resume();
   // The step may have started tasks (slots_ may have moved) or stopped this one.
@@ -233,7 +233,7 @@ void TaskRunner::LogFailure(std::exception_ptr error, const Slot& slot) const {
 
 void TaskRunner::Release(uint32_t index) {
   Slot& slot = slots_[index];
-  const std::coroutine_handle<TaskPromise> coroutine = slot.coroutine;
+  std::coroutine_handle<TaskPromise> coroutine = slot.coroutine;
   if (!slot.stopRequested) --running_;
   if (slot.owner) ForgetRoutine(index);
   const uint32_t next = slot.generation + 1;

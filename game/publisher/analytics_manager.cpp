@@ -1,10 +1,10 @@
 #include "game/publisher/analytics_manager.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/core/number_text.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "game/core/saturating.hpp"
 #include "game/publisher/level_length_timer.hpp"
@@ -29,9 +29,7 @@ std::string Text(int value) {
 }
 // The shortest text that reads back as the same float: whole seconds print without a fraction ("12").
 std::string Text(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
+  return engine::ShortestText(value);
 }
 
 }  // namespace
