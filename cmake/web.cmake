@@ -48,6 +48,9 @@ target_link_options(spook PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_spook_frame_count,_spook_tap_point
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  # SDL's audio calls JavaScript helpers of emscripten's that are only linked in when named (a file, as their
+  # names start with '$').
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/app/web/js_helpers.json
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/app/web/browser_files.js
   --preload-file ${SPOOK_WEB_FILES}@/)
 set_target_properties(spook PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/browser_files.js)
