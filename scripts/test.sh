@@ -19,3 +19,11 @@ cmake --build build-asan -j"$jobs"
 # Bounded fuzzing of the file readers (clang's libFuzzer with address + undefined-behaviour sanitizers): every input
 # that once crashed is replayed, then each target fuzzes for SPOOK_FUZZ_SECONDS.
 SPOOK_FUZZ_SECONDS=${SPOOK_FUZZ_SECONDS:-40} bash fuzz/run.sh
+
+# The web build in headless Chromium (scripts/web.sh test). Opt-in with SPOOK_WEB_TEST=1: it needs Debian's
+# recastnavigation source package, which this machine's Debian mirror does not serve.
+if [ "${SPOOK_WEB_TEST:-0}" = 1 ]; then
+  bash scripts/web.sh test
+else
+  echo "web: browser test not run (SPOOK_WEB_TEST=1 runs it)"
+fi

@@ -167,10 +167,22 @@ serve_site() {
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 }
 
+# The browser test: Debian's chromium driven by puppeteer-core, pinned by tests/web/package-lock.json.
+test_site() {
+  build_site
+  need chromium chromium
+  need npm npm
+  if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+    (cd tests/web && npm ci --no-audit --no-fund)
+  fi
+  (cd tests/web && node --test)
+}
+
 case "${1:-}" in
   deps) build_deps ;;
   build) build_site ;;
   serve) serve_site ;;
+  test) test_site ;;
   *)
     echo "usage: scripts/web.sh deps|build|serve|test" >&2
     exit 2

@@ -8,11 +8,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "app/audio/sound_device.hpp"
 #include "app/render/camera_nudge.hpp"
 #include "app/render/frame_painter.hpp"
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
-#include "app/window/sound_player.hpp"
 #include "engine/assets/asset_database.hpp"
 
 namespace app {
@@ -44,7 +44,7 @@ struct BrowserGame {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::optional<FramePainter> painter;
-  std::optional<SoundPlayer> sound;
+  std::optional<SoundDevice> sound;
   PointerTracker pointer;
   CameraNudge nudge;
   double previous = 0;
@@ -133,6 +133,8 @@ bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error) {
   }
   game->painter.emplace(game->renderer, world.Assets().Root());
   game->sound.emplace();
+  if (!game->sound->HasDevice())
+    std::fprintf(stderr, "spook: no sound device (%s); playing without sound\n", game->sound->Problem().c_str());
   CameraNudge& nudge = game->nudge;
   world.HapticDevice().SetOutput([&nudge](const engine::HapticPulse& pulse) { nudge.Start(pulse, Seconds()); });
   game->previous = Seconds();
