@@ -5,6 +5,7 @@
 #include <SDL2/SDL_render.h>
 
 #include "app/render/frame_painter.hpp"
+#include "app/render/gl/offscreen_picture.hpp"
 #include "app/session/png_file.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
@@ -22,19 +23,9 @@ bool SaveScreenshot(engine::World& world, const std::string& path, std::string& 
     error = path + ": cannot save a screenshot of a screen without pixels";
     return false;
   }
-  // A software renderer drawing into a plain surface needs no display and no video subsystem. ARGB8888 is the
-  // layout SDL's blending fills and blits are fastest on, as on a window; IMG_SavePNG converts it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  bool saved = false;
-  if (renderer) {
-    DrawFrame(world, renderer);
-    SDL_RenderFlush(renderer);
-    saved = SavePngFile(surface, path, error);
-    SDL_DestroyRenderer(renderer);
-  } else {
-    error = path + ": cannot render the screenshot: " + SDL_GetError();
-  }
+  SDL_Surface* surface = gl::CapturePicture(world, width, height, error);
+  if (!surface) return false;
+  const bool saved = SavePngFile(surface, path, error);
   SDL_FreeSurface(surface);
   return saved;
 }

@@ -14,8 +14,9 @@ namespace app {
 // keeps the game's aspect, letterboxed). Reads the world; never changes it.
 void DrawFrame(engine::World& world, SDL_Renderer* renderer);
 
-// Renders the current frame without any display (a software renderer into a surface) and saves it as a PNG at
-// the world's screen size. Returns false with `error` set (naming the file) when it cannot.
+// Draws the current frame without any display (OpenGL ES 3 in a hidden window of SDL's offscreen video driver, read
+// back from its back buffer) and saves it as a PNG at the world's screen size. Returns false with `error` set when it
+// cannot: naming the file, or saying that no GL ES 3 context could be had.
 bool SaveScreenshot(engine::World& world, const std::string& path, std::string& error);
 
 }  // namespace app

@@ -41,8 +41,9 @@ float Wrap(const Vec3& n, const Vec3& towardsLight) {
 
 std::optional<Bounds> RoomOf(const Lamp& lamp, const Vec3& position) {
   for (const engine::Transform* t = &lamp.transform(); t; t = t->Parent())
-    for (const engine::BoxCollider* box : t->gameObject().GetComponents<engine::BoxCollider>())
-      if (box->IsTrigger() && box->IsActiveAndEnabled()) {
+    for (const auto& component : t->gameObject().Components())
+      if (const auto* box = dynamic_cast<const engine::BoxCollider*>(component.get());
+          box && box->IsTrigger() && box->IsActiveAndEnabled()) {
         const Bounds bounds = box->WorldBounds();
         if (bounds.Contains(position)) return bounds;
       }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include <SDL2/SDL.h>
 
 #include "app/audio/sound_device.hpp"
 #include "app/render/camera_nudge.hpp"
-#include "app/render/frame_painter.hpp"
+#include "app/render/gl/frame_renderer.hpp"
+#include "app/render/gl/gl_context.hpp"
 #include "app/render/letterbox.hpp"
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
@@ -47,14 +49,22 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 class WindowResources {
  public:
   ~WindowResources() {
-    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer.reset();
+    context.reset();
     if (window) SDL_DestroyWindow(window);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   bool videoStarted = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<gl::Context> context;
+  std::unique_ptr<gl::FrameRenderer> renderer;
 };
+
+engine::Vec2 DrawableSize(SDL_Window* window) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
 
 // Why the video subsystem that started shows nothing, or "". With no display SDL falls back to its offscreen
 // driver, whose windows nobody sees; it (or the dummy driver) counts as a display only when SDL_VIDEODRIVER names
@@ -88,20 +98,18 @@ WindowResult RunWindow(Session& session, std::string& error) {
   }
   engine::World& world = session.World();
   const SDL_Point size = OpeningSize(world.ScreenSize());
+  gl::RequestContextAttributes();
   resources.window = SDL_CreateWindow("Spook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!resources.window) {
-    error = SDL_GetError();
-    return WindowResult::NoDisplay;
-  }
-  resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!resources.renderer) resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!resources.renderer) {
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
     return WindowResult::Failed;
   }
+  resources.context = gl::Context::Create(resources.window, error);
+  if (!resources.context) return WindowResult::Failed;
+  SDL_GL_SetSwapInterval(1);
+  resources.renderer = std::make_unique<gl::FrameRenderer>(world.Assets().Root());
 
-  FramePainter painter(resources.renderer, world.Assets().Root());
   SoundDevice sound;
   if (!sound.HasDevice())
     std::fprintf(stderr, "spook: no sound device (%s); playing without sound\n", sound.Problem().c_str());
@@ -141,8 +149,8 @@ WindowResult RunWindow(Session& session, std::string& error) {
     }
 
     // Picture, then wait for the next one unless the present already waited for the display.
-    painter.Draw(world, nudge.Offset(now));
-    SDL_RenderPresent(resources.renderer);
+    resources.renderer->Draw(world, DrawableSize(resources.window), nudge.Offset(now));
+    SDL_GL_SwapWindow(resources.window);
     const double remaining = now + pictureSeconds - Seconds();
     if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
   }

@@ -3,12 +3,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/render/frame_painter.hpp"
 #include "app/render/frame_renderer.hpp"
+#include "app/render/gl/offscreen_picture.hpp"
 #include "app/render/letterbox.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/instantiate.hpp"
@@ -17,7 +20,9 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/lamp.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/texture_painter.hpp"
 #include "engine/testing/stepping_world.hpp"
+#include "tests/app/support/spook_run.hpp"
 
 namespace app {
 namespace {
@@ -121,14 +126,13 @@ class FrontendRender : public ::testing::Test {
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
-  // Draws the world into a software renderer of the given size and reads the pixels back.
+  // Draws the world in the headless GL context at the given size and reads the pixels back.
   std::unique_ptr<Picture> Draw(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    DrawFrame(world_, renderer);
-    SDL_RenderFlush(renderer);
+    std::string error;
+    SDL_Surface* surface = gl::CapturePicture(world_, width, height, error);
+    EXPECT_NE(surface, nullptr) << error;
+    if (!surface) return nullptr;
     auto picture = std::make_unique<Picture>(surface);
-    SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     return picture;
   }
@@ -183,22 +187,27 @@ std::string Thing(const char* name, const char* position, const char* scale, con
          material + R"("}}]})";
 }
 
-TEST_F(FrontendRender, NearerShapesCoverFartherOnesWhateverTheirOrder) {
+// What is nearer covers what is farther, by the pixel: whatever order the renderers come in, and also where a box
+// stands through a wall, half in front of it and half behind, which no ordering of whole faces gets right.
+TEST_F(FrontendRender, NearerSurfacesCoverFartherOnesPixelByPixel) {
   world_.Assets().AddFile("materials/red.json", R"({"color": [1, 0, 0]})");
   world_.Assets().AddFile("materials/blue.json", R"({"color": [0, 0, 1]})");
-  const std::string nearRed = Thing("Near", "[0, 0, 5]", "[1, 1, 1]", "materials/red.json");
-  const std::string farBlue = Thing("Far", "[0, 0, 8]", "[3, 3, 1]", "materials/blue.json");
-  for (const std::string& objects : {nearRed + "," + farBlue, farBlue + "," + nearRed}) {
+  const std::string nearRed = Thing("Box", "[0, 0, 5]", "[1, 1, 1]", "materials/red.json");
+  const std::string piercingRed = Thing("Box", "[0, 0, 8]", "[1, 1, 1]", "materials/red.json");
+  const std::string blueWall = Thing("Wall", "[0, 0, 8]", "[3, 3, 0.1]", "materials/blue.json");
+  for (const std::string& objects : {nearRed + "," + blueWall, blueWall + "," + nearRed, piercingRed + "," + blueWall,
+                                     blueWall + "," + piercingRed}) {
     SCOPED_TRACE(objects);
     for (const auto& o : world_.Objects())
       if (o && !o->transform().Parent()) world_.DestroyImmediate(*o);
     Build(Stage(objects).c_str());
     const auto picture = Draw(720, 1280);
+    ASSERT_TRUE(picture);
     const SDL_Color centre = picture->At(360, 640);
     EXPECT_GT(centre.r, 60);
     EXPECT_EQ(centre.b, 0);
-    // Beside the red box, the blue one shows.
-    const SDL_Rect beside = ScreenRect({0.9f, -0.3f, 8}, {1.3f, 0.3f, 8});
+    // Beside the red box, the blue wall shows.
+    const SDL_Rect beside = ScreenRect({1.1f, -0.3f, 8}, {1.4f, 0.3f, 8});
     EXPECT_GT(picture->At(beside.x + beside.w / 2, beside.y + beside.h / 2).b, 60);
   }
 }
@@ -218,6 +227,7 @@ TEST_F(FrontendRender, MaterialsDecideColourTransparencyAndPulse) {
   const auto bright = Draw(720, 1280);
   world_.StepFrames(20);
   const auto dim = Draw(720, 1280);
+  ASSERT_TRUE(bright && dim);
 
   EXPECT_EQ(bright->MeanLuminance(glass), 0) << "an _Alpha of 0 draws nothing";
   EXPECT_GT(bright->MeanLuminance(chair), dim->MeanLuminance(chair) * 1.2f) << "a highlighted object pulses";
@@ -233,6 +243,7 @@ TEST_F(FrontendRender, SpotLampShowsItsConeAndParticlesShowAsSpecks) {
                   "color": [1, 1, 0]}}}]})")
             .c_str());
   const auto picture = Draw(720, 1280);
+  ASSERT_TRUE(picture);
   const SDL_Rect inCone = ScreenRect({-1, -0.1f, 6}, {0, 0.1f, 6});
   const SDL_Rect aboveCone = ScreenRect({-1, 1.2f, 6}, {0, 1.4f, 6});
   EXPECT_GT(picture->MeanLuminance(inCone), 20);
@@ -249,6 +260,7 @@ TEST_F(FrontendRender, PictureIsLetterboxedIntoAnOutputOfAnotherShape) {
   Build(Stage(Thing("Backdrop", "[0, 0, 2]", "[20, 20, 1]", "materials/red.json")).c_str());
   // Twice as wide as the game's screen: the picture is 720 wide in the middle, black bars on both sides.
   const auto picture = Draw(2160, 1280);
+  ASSERT_TRUE(picture);
   EXPECT_EQ(Picture::Luminance(picture->At(300, 640)), 0);
   EXPECT_EQ(Picture::Luminance(picture->At(1860, 640)), 0);
   EXPECT_GT(picture->At(1080, 640).r, 50);
@@ -265,8 +277,11 @@ TEST_F(FrontendRender, PictureIsLetterboxedIntoAnOutputOfAnotherShape) {
   EXPECT_EQ(tall.ToOutput({720, 1280}), Vec2(360, 960));
 }
 
-TEST_F(FrontendRender, ImagesFillTheirShareAndCanvasGroupsFadeThem) {
-  Build(Stage(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+// The UI is drawn over the scene in screen space: where an image leaves the screen free, the scene shows.
+TEST_F(FrontendRender, ImagesCoverTheSceneByTheirShareAndCanvasGroupsFadeThem) {
+  world_.Assets().AddFile("materials/red.json", R"({"color": [1, 0, 0]})");
+  Build(Stage(Thing("Backdrop", "[0, 0, 2]", "[20, 20, 1]", "materials/red.json") + "," +
+              R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Bar", "position": [0, 0, 0], "components": [
       {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 100]}},
       {"type": "Image", "fields": {"color": [0, 1, 0], "fillAmount": 0.5}}]},
@@ -280,10 +295,136 @@ TEST_F(FrontendRender, ImagesFillTheirShareAndCanvasGroupsFadeThem) {
       {"type": "Image", "fields": {"color": [0, 1, 0]}}]}]})")
             .c_str());
   const auto picture = Draw(720, 1280);
+  ASSERT_TRUE(picture);
+  const SDL_Color scene = picture->At(100, 250);
+  EXPECT_GT(scene.r, 40) << "a hidden image leaves the scene to show";
+  EXPECT_EQ(scene.g, 0);
   EXPECT_EQ(picture->At(100, 50).g, 255);
+  EXPECT_EQ(picture->At(100, 50).r, 0);
   EXPECT_EQ(picture->At(300, 50).g, 0) << "the right half of a half-filled bar is empty";
-  EXPECT_EQ(picture->At(100, 250).g, 0);
-  EXPECT_NEAR(picture->At(100, 450).g, 128, 2);
+  EXPECT_GT(picture->At(300, 50).r, 40);
+  const SDL_Color faded = picture->At(100, 450);
+  EXPECT_NEAR(faded.g, 128, 2);
+  EXPECT_NEAR(faded.r, scene.r / 2.0, 2);
+}
+
+// Dust on a quad over a blue backdrop, and a brush that paints clean texels into the dust's render texture.
+constexpr const char* kDustyGlass = R"({"name": "Backdrop", "position": [0, 0, 6], "scale": [6, 6, 0.1],
+   "components": [{"type": "MeshRenderer", "fields": {"material": "materials/blue.json"}}]},
+  {"name": "Dust", "position": [0, 0, 5], "scale": [2, 2, 1],
+   "components": [{"type": "MeshRenderer", "fields": {"shape": "Quad", "material": "materials/dust.json"}}]},
+  {"name": "Brush", "position": [-0.5, 0, 5], "components": [{"type": "TexturePainter", "enabled": false, "fields": {
+   "target": "textures/dust.json", "surface": "Scene/Dust", "radius": 0.4, "paint": [1, 1, 1, 1]}}]})";
+
+TEST_F(FrontendRender, RubbedDustShowsWhatIsBehindItAndItsTextureUploadsOnlyWhenPainted) {
+  world_.Assets().AddFile("materials/blue.json", R"({"color": [0, 0, 1]})");
+  world_.Assets().AddFile("materials/dust.json", R"({"color": [0.9, 0.6, 0.2], "floats": {"_Alpha": 1}})");
+  world_.Assets().AddFile("textures/dust.json", R"({"width": 32, "height": 32})");
+  Build(Stage(kDustyGlass));
+  std::string error;
+  auto output = gl::OffscreenPicture::Open(360, 640, world_.Assets().Root(), error);
+  ASSERT_TRUE(output) << error;
+  const auto capture = [&] {
+    SDL_Surface* surface = output->Capture(world_);
+    auto picture = std::make_unique<Picture>(surface);
+    SDL_FreeSurface(surface);
+    return picture;
+  };
+  const auto pixel = [&](const Picture& picture, const Vec3& point) {
+    const Vec3 p = engine::Camera::Main(world_)->WorldToScreenPoint(point) * 0.5f;  // a half-size output
+    return picture.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const auto dusty = [](SDL_Color c) { return c.r > c.b + 20; };
+  const auto clear = [](SDL_Color c) { return c.b > c.r + 20; };
+  const Vec3 rubbed{-0.5f, 0, 5}, untouched{0.5f, 0, 5};
+
+  const auto before = capture();
+  EXPECT_TRUE(dusty(pixel(*before, rubbed)));
+  EXPECT_TRUE(dusty(pixel(*before, untouched)));
+  capture();
+  const uint64_t uploads = output->Renderer().Scene().Textures().RenderTargetUploads();
+  EXPECT_EQ(uploads, 1u) << "an unchanged render texture is not uploaded again";
+
+  Find("Brush").GetComponent<engine::TexturePainter>()->PaintAtCurrentPosition();
+  const auto after = capture();
+  EXPECT_TRUE(clear(pixel(*after, rubbed))) << "the rubbed part shows the backdrop";
+  EXPECT_TRUE(dusty(pixel(*after, untouched)));
+  EXPECT_EQ(output->Renderer().Scene().Textures().RenderTargetUploads(), uploads + 1);
+}
+
+// Environment variables set for the life of the object, the old values put back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+const std::filesystem::path kAssets = std::filesystem::path(SPOOK_SOURCE_DIR) / "assets";
+
+std::vector<std::string> PlayedLevel(const std::string& dir, const std::string& screenshot) {
+  std::vector<std::string> arguments = {"--headless", "--autoplay",
+                                        "--assets",   kAssets.string(),
+                                        "--level",    (kAssets / "levels/level_1_parlour.json").string(),
+                                        "--prefs",    dir + "/prefs.json"};
+  if (!screenshot.empty()) arguments.insert(arguments.end(), {"--screenshot", screenshot});
+  return arguments;
+}
+
+// The game's own end: the first level played to its win, and the victory window over the house.
+TEST(FrontendScreenshot, TheVictoryScreenOfAPlayedLevel) {
+  const std::string dir = testing_support::MakeTempDir("victory");
+  const std::string file = dir + "/victory.png";
+  const auto run = testing_support::RunSpook(PlayedLevel(dir, file));
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.front().rfind("spook: renderer: OpenGL ES 3", 0), 0u) << run.err.front();
+
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  const Picture picture(loaded);
+  SDL_FreeSurface(loaded);
+  // The window's title in warm yellow across the top of its panel, the continue button green below, the house
+  // dimmed around it.
+  int yellow = 0, green = 0;
+  for (int y = 430; y < 510; ++y)
+    for (int x = 100; x < 620; ++x) {
+      const SDL_Color c = picture.At(x, y);
+      yellow += c.r > 200 && c.g > 150 && c.b < 120;
+    }
+  for (int y = 750; y < 850; ++y)
+    for (int x = 160; x < 560; x += 4) {
+      const SDL_Color c = picture.At(x, y);
+      green += c.g > c.r + 60 && c.g > c.b + 40;
+    }
+  EXPECT_GT(yellow, 2000);
+  EXPECT_GT(green, 2000);
+  std::filesystem::remove_all(dir);
+}
+
+// Without a GL ES 3 driver (here: an EGL library that cannot be loaded) a picture cannot be drawn: one line and exit 2.
+// A headless run without a picture opens no GL at all and does not care.
+TEST(FrontendScreenshot, WithoutGlAPictureFailsInOneLineAndARunWithoutOneGoesOn) {
+  const ScopedEnv noEgl("SDL_VIDEO_EGL_DRIVER", "/no/such/libEGL.so");
+  const std::string dir = testing_support::MakeTempDir("no-gl");
+  const auto withPicture = testing_support::RunSpook(PlayedLevel(dir, dir + "/shot.png"));
+  EXPECT_EQ(withPicture.status, 2);
+  ASSERT_EQ(withPicture.err.size(), 1u);
+  EXPECT_EQ(withPicture.err[0].rfind("spook: no OpenGL ES 3 context", 0), 0u) << withPicture.err[0];
+  EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+
+  const auto withoutPicture = testing_support::RunSpook(PlayedLevel(dir, ""));
+  EXPECT_EQ(withoutPicture.status, 0);
+  EXPECT_TRUE(withoutPicture.err.empty());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FrontendScreenshot, AnUnwritablePathIsNamedInTheError) {

@@ -165,7 +165,8 @@ class FrontendWindow : public ::testing::Test {
 };
 
 TEST_F(FrontendWindow, PlaysFixedFramesUntilTheSessionIsDone) {
-  const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  // The offscreen driver gives a GL ES context without a display, as a window would.
+  const ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   auto session = Open();
   ASSERT_TRUE(session);

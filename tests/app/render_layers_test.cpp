@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/render/frame_painter.hpp"
+#include "app/render/gl/offscreen_picture.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/instantiate.hpp"
 #include "engine/engine_components.hpp"
@@ -17,15 +17,18 @@ namespace {
 
 using engine::Vec3;
 
-// A room lit by its lamp, seen straight on from a camera at the origin, and a grey panel between the two: hanging
-// below the camera (as the mini-game panels do) or standing in the world at the same place.
+// A room lit by its lamp, seen straight on from a camera at the origin, a grey wall nearer than the room, and a green
+// panel behind that wall: hanging below the camera (as the mini-game panels do) or standing in the world at the same
+// place.
 std::string RoomBehindPanel(bool panelMovesWithCamera) {
   const std::string panel = R"({"name": "Panel", "position": [0, -0.3, 4], "scale": [2.4, 0.6, 0.05],
-    "components": [{"type": "MeshRenderer", "fields": {"material": "materials/grey.json"}}]})";
+    "components": [{"type": "MeshRenderer", "fields": {"material": "materials/green.json"}}]})";
   return std::string(R"({"root": {"name": "Scene", "children": [
     {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0]}}],
      "children": [)") +
          (panelMovesWithCamera ? panel : "") + R"(]},
+    {"name": "Wall", "position": [0, -0.3, 3], "scale": [0.6, 0.3, 0.05],
+     "components": [{"type": "MeshRenderer", "fields": {"material": "materials/grey.json"}}]},
     {"name": "Room", "position": [0, 0, 8], "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [6, 4, 2]}}],
      "children": [{"name": "Lamp", "position": [0, 1.5, 0], "components": [{"type": "Lamp", "fields": {"kind": "Point", "color": [1, 0.9, 0.7]}}]}]})" +
          (panelMovesWithCamera ? "" : "," + panel) + "]}}";
@@ -36,6 +39,7 @@ class RenderLayers : public ::testing::Test {
   RenderLayers() : world_(engine::WorldOptions{.screenSize = {360, 640}}) {
     engine::RegisterEngineComponents();
     world_.Assets().AddFile("materials/grey.json", R"({"color": [0.5, 0.5, 0.5]})");
+    world_.Assets().AddFile("materials/green.json", R"({"color": [0, 1, 0]})");
   }
 
   void Build(const std::string& json) {
@@ -46,42 +50,46 @@ class RenderLayers : public ::testing::Test {
     world_.StepFrame();
   }
 
-  // Draws one picture with a kept painter, as the window does, and keeps its pixels.
+  // Draws one picture in the headless GL context and keeps its pixels (RGBA bytes).
   void Draw() {
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_.get());
-    FramePainter(renderer, world_.Assets().Root()).Draw(world_);
-    SDL_RenderFlush(renderer);
-    SDL_DestroyRenderer(renderer);
+    std::string error;
+    surface_.reset(gl::CapturePicture(world_, 360, 640, error));
+    ASSERT_TRUE(surface_) << error;
+  }
+
+  static Uint32 Rgb(const Uint8* p) { return static_cast<Uint32>(p[0]) << 16 | static_cast<Uint32>(p[1]) << 8 | p[2]; }
+  Uint32 PixelAt(int x, int y) const {
+    return Rgb(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
   }
 
   // The 0xRRGGBB pixel under a world point.
   Uint32 At(const Vec3& point) {
     const Vec3 screen = engine::Camera::Main(world_)->WorldToScreenPoint(point);
-    const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
-    return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x] & 0xFFFFFF;
+    return PixelAt(static_cast<int>(screen.x), static_cast<int>(screen.y));
   }
 
   engine::SteppingWorld world_;
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_{nullptr, SDL_FreeSurface};
 };
 
-TEST_F(RenderLayers, LampLightShinesOverTheWorldButNotOverWhatMovesWithTheCamera) {
+TEST_F(RenderLayers, WhatMovesWithTheCameraIsDrawnOverTheWorldAndItsLight) {
   struct Case {
     bool movesWithCamera;
-    bool lightOnPanel;
+    bool panelShowsOverTheWall;
   };
-  for (const Case c : {Case{true, false}, Case{false, true}}) {
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
     SCOPED_TRACE(c.movesWithCamera ? "panel below the camera" : "panel in the world");
     for (const auto& o : world_.Objects())
       if (o && !o->transform().Parent()) world_.DestroyImmediate(*o);
     Build(RoomBehindPanel(c.movesWithCamera));
     Draw();
-    // The lamp's cone falls straight down the middle of the room; the panel's ends stand beside it.
-    const Uint32 inCone = At({0, -0.3f, 3.9f});
+    // The nearer wall stands in the middle of the panel, the lamp's cone falls straight down the middle of the room;
+    // the panel's ends stand beside both.
+    const Uint32 middle = At({0, -0.3f, 3.9f});
     const Uint32 besideCone = At({1.1f, -0.3f, 3.9f});
-    EXPECT_NE(besideCone, 0u) << "the panel shows";
-    EXPECT_EQ(inCone != besideCone, c.lightOnPanel);
+    EXPECT_EQ(besideCone & 0xFF00FFu, 0u) << "the panel shows, green";
+    EXPECT_GT(besideCone & 0x00FF00u, 0x002000u);
+    EXPECT_EQ(middle == besideCone, c.panelShowsOverTheWall) << std::hex << middle << " " << besideCone;
   }
 }
 
@@ -102,7 +110,7 @@ TEST_F(RenderLayers, EachTextKeepsItsOwnColourWhenTheyReadTheSame) {
     Uint32 best = 0;
     for (int y = 300; y < 380; ++y)
       for (int x = x0; x < x0 + 160; ++x) {
-        const Uint32 p = static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x] & 0xFFFFFF;
+        const Uint32 p = PixelAt(x, y);
         if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >
             ((best >> 16) & 0xFF) + ((best >> 8) & 0xFF) + (best & 0xFF))
           best = p;
