@@ -2,10 +2,32 @@
 
 #include <cstdio>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "app/render/gl/gl.hpp"
 
 namespace app::gl {
 namespace {
+
+// Keeps the driver that the first context loaded (Mesa's EGL and its DRI module, LLVM) for the life of the program.
+// SDL unloads it with the last GL window, so each screenshot would load it anew, and the driver's global allocations,
+// dropped on unload, would then read as leaks to the leak checker of our sanitizer builds.
+void KeepDriverLoaded() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 const char* GlString(GLenum name) {
   const GLubyte* text = glGetString(name);
@@ -40,6 +62,7 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, std::string& error)
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
+  KeepDriverLoaded();
   std::fprintf(stderr, "spook: renderer: %s (%s)\n", GlString(GL_VERSION), GlString(GL_RENDERER));
   return std::unique_ptr<Context>(new Context(context));
 }
