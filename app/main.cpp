@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   if (!options.checkLevel.empty()) return app::CheckLevel(options, argv[0]);
 
   std::string error;
+  // A screenshot needs GL ES 3: without it the run is refused before its first frame.
+  if (!options.screenshot.empty() && !app::CanDrawScreenshots(error)) return Fail(error);
   std::unique_ptr<app::Session> session;
   bool headless = options.headless;
   if (!headless) {

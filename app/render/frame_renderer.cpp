@@ -16,6 +16,10 @@ void DrawFrame(engine::World& world, SDL_Renderer* renderer) {
   FramePainter(renderer, world.Assets().Root()).Draw(world);
 }
 
+bool CanDrawScreenshots(std::string& error) {
+  return gl::OffscreenPicture::Open(1, 1, {}, error) != nullptr;
+}
+
 bool SaveScreenshot(engine::World& world, const std::string& path, std::string& error) {
   const int width = static_cast<int>(std::lround(world.ScreenSize().x));
   const int height = static_cast<int>(std::lround(world.ScreenSize().y));

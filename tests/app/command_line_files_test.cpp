@@ -47,7 +47,10 @@ std::string Describe(const SpookRun& run) {
 // Runs spook headless on the shipped assets for a moment, with `arguments` added.
 SpookRun RunBriefly(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--headless", "--assets", kAssets, "--seconds", "0.5"});
-  return RunSpook(arguments);
+  SpookRun run = RunSpook(arguments);
+  // The line naming the GL driver that pictures come from is no complaint.
+  std::erase_if(run.err, [](const std::string& line) { return line.starts_with("spook: renderer: "); });
+  return run;
 }
 
 class CommandLineFiles : public ::testing::Test {

@@ -175,8 +175,10 @@ TEST(SoundDevice, NoDeviceIsOneLineOnStandardError) {
   const ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   const ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
   ScratchDirectory scratch("sound-device");
-  const testing_support::SpookRun run = testing_support::RunSpook(
+  testing_support::SpookRun run = testing_support::RunSpook(
       {"--seconds", "0.2", "--assets", ShippedAssetRoot().string(), "--prefs", (scratch.Path() / "p.json").string()});
+  // The window's line naming its GL driver is no complaint about sound.
+  std::erase_if(run.err, [](const std::string& line) { return line.starts_with("spook: renderer: "); });
   EXPECT_EQ(run.status, 0);
   EXPECT_LE(run.err.size(), 1u);
   for (const std::string& line : run.err) EXPECT_TRUE(line.starts_with("spook: no sound device (")) << line;

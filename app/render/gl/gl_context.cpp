@@ -63,7 +63,9 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, std::string& error)
     return nullptr;
   }
   KeepDriverLoaded();
-  std::fprintf(stderr, "spook: renderer: %s (%s)\n", GlString(GL_VERSION), GlString(GL_RENDERER));
+  static bool named = false;
+  if (!named) std::fprintf(stderr, "spook: renderer: %s (%s)\n", GlString(GL_VERSION), GlString(GL_RENDERER));
+  named = true;
   return std::unique_ptr<Context>(new Context(context));
 }
 

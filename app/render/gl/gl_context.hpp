@@ -11,8 +11,8 @@ namespace app::gl {
 // double-buffered RGBA colour buffer. Call before creating the window.
 void RequestContextAttributes();
 
-// An OpenGL ES 3 context made current on one SDL window, which must outlive it. Creating one prints the line
-// "spook: renderer: <GL_VERSION> (<GL_RENDERER>)" on standard error, the driver the pictures come from.
+// An OpenGL ES 3 context made current on one SDL window, which must outlive it. The first one of the program prints
+// the line "spook: renderer: <GL_VERSION> (<GL_RENDERER>)" on standard error: the driver the pictures come from.
 class Context {
  public:
   // Null with `error` set when the window gives no ES 3 context.
