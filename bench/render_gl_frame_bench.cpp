@@ -7,19 +7,14 @@
 //   total_cpu_ms  CPU time of the whole process for Draw and glFinish: the rasteriser's threads too;
 //   draw_calls    GL draw calls (goal <= 64);
 //   allocs        heap allocations during Draw (goal 0).
-// The iteration time is the wall clock of Draw and glFinish. Beside them, the SDL software painter this renderer
-// replaced, on the same pictures: painter_our_cpu_ms for its Draw (the queueing), painter_total_cpu_ms with the flush.
+// The iteration time is the wall clock of Draw and glFinish.
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "app/render/frame_painter.hpp"
 #include "app/render/gl/gl.hpp"
 #include "app/render/gl/offscreen_picture.hpp"
 #include "app/script/script.hpp"
@@ -112,54 +107,14 @@ void GlPictures(benchmark::State& state, Moment moment) {
   state.counters["allocs"] = static_cast<double>(allocations) / n;
 }
 
-void PainterPictures(benchmark::State& state, Moment moment) {
-  std::string error;
-  engine::World* world = LevelAt(moment, error);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!world || !renderer) {
-    state.SkipWithError(world ? SDL_GetError() : error.c_str());
-    if (surface) SDL_FreeSurface(surface);
-    return;
-  }
-  world->SetScreenSize({kWidth, kHeight});
-  {
-    app::FramePainter painter(renderer, world->Assets().Root());
-    for (int i = 0; i < kWarmUpPictures; ++i) painter.Draw(*world);
-    SDL_RenderFlush(renderer);
-    double ourCpu = 0, totalCpu = 0;
-    for (auto _ : state) {
-      const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-      const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-      painter.Draw(*world);
-      ourCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-      SDL_RenderFlush(renderer);
-      totalCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["painter_our_cpu_ms"] = ourCpu * 1e3 / n;
-    state.counters["painter_total_cpu_ms"] = totalCpu * 1e3 / n;
-  }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-}
-
 void BM_GlLevelInPlay(benchmark::State& state) {
   GlPictures(state, Moment::InPlay);
 }
 void BM_GlVictoryScreen(benchmark::State& state) {
   GlPictures(state, Moment::Victory);
 }
-void BM_PainterLevelInPlay(benchmark::State& state) {
-  PainterPictures(state, Moment::InPlay);
-}
-void BM_PainterVictoryScreen(benchmark::State& state) {
-  PainterPictures(state, Moment::Victory);
-}
 BENCHMARK(BM_GlLevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PainterLevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlVictoryScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PainterVictoryScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,19 +2,14 @@
 
 #include <cmath>
 
-#include <SDL2/SDL_render.h>
+#include <SDL2/SDL_surface.h>
 
-#include "app/render/frame_painter.hpp"
 #include "app/render/gl/offscreen_picture.hpp"
 #include "app/session/png_file.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {
-
-void DrawFrame(engine::World& world, SDL_Renderer* renderer) {
-  FramePainter(renderer, world.Assets().Root()).Draw(world);
-}
 
 bool CanDrawScreenshots(std::string& error) {
   return gl::OffscreenPicture::Open(1, 1, {}, error) != nullptr;

@@ -13,7 +13,7 @@ class World;
 
 namespace app {
 
-// One enabled lamp as the painter sees it this frame.
+// One enabled lamp as the renderer sees it this frame.
 struct LampLight {
   engine::Lamp::Kind kind = engine::Lamp::Kind::Point;
   engine::Vec3 position{0, 0, 0};
@@ -26,9 +26,9 @@ struct LampLight {
   std::optional<engine::Bounds> room;
 };
 
-// The light of one frame: a fixed key light from the upper left front that gives every face its shape, a low
-// ambient level, and the world's enabled lamps (engine::RenderSystem::Lamps). With every lamp off the scene is dim:
-// that is what a dark room looks like.
+// The lamps of one frame: the world's enabled lamps (engine::RenderSystem::Lamps) as the scene's shader lights with
+// them, over a low moonlit ambient and a fixed key light from the upper left front that gives every face its shape.
+// With every lamp off the scene is dim: that is what a dark room looks like.
 //   point / directional lamp in a room   lights the room (faces just outside it too, the walls) evenly, a little
 //                                        more near the lamp;
 //   point lamp elsewhere                 fades out over its range;
@@ -38,10 +38,6 @@ class SceneLighting {
  public:
   // Reads the lamps of `world`. Keeps its storage from frame to frame.
   void Gather(engine::World& world);
-
-  // Multiplier of a surface colour at world point `p` with unit normal `n`: about 0.3 to 0.5 in the dark, 1 and more
-  // in a lit room (the caller clamps after multiplying).
-  engine::Vec3 LightAt(const engine::Vec3& p, const engine::Vec3& n) const;
 
   const std::vector<LampLight>& Lamps() const { return lamps_; }
 

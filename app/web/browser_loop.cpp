@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include <SDL2/SDL.h>
@@ -10,7 +11,8 @@
 
 #include "app/audio/sound_device.hpp"
 #include "app/render/camera_nudge.hpp"
-#include "app/render/frame_painter.hpp"
+#include "app/render/gl/frame_renderer.hpp"
+#include "app/render/gl/gl_context.hpp"
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
 #include "engine/assets/asset_database.hpp"
@@ -35,15 +37,15 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 // Everything the running page owns. It lives until the session is done; the browser keeps calling Tick meanwhile.
 struct BrowserGame {
   ~BrowserGame() {
-    painter.reset();
+    renderer.reset();
     sound.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
+    context.reset();
     if (window) SDL_DestroyWindow(window);
   }
   std::unique_ptr<Session> session;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::optional<FramePainter> painter;
+  std::unique_ptr<gl::Context> context;  // WebGL 2
+  std::unique_ptr<gl::FrameRenderer> renderer;
   std::optional<SoundDevice> sound;
   PointerTracker pointer;
   CameraNudge nudge;
@@ -99,8 +101,10 @@ void Tick() {
     }
   }
 
-  game.painter->Draw(world, game.nudge.Offset(now));
-  SDL_RenderPresent(game.renderer);
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(game.window, &width, &height);
+  game.renderer->Draw(world, {static_cast<float>(width), static_cast<float>(height)}, game.nudge.Offset(now));
+  SDL_GL_SwapWindow(game.window);
   ++g_pictures;
 }
 
@@ -118,20 +122,18 @@ bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error) {
   // pixel ratio.
   double cssWidth = 0, cssHeight = 0;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  gl::RequestContextAttributes();
   game->window = SDL_CreateWindow("Spook", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   std::max(1, static_cast<int>(cssWidth)), std::max(1, static_cast<int>(cssHeight)),
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!game->window) {
     error = std::string("cannot open the canvas: ") + SDL_GetError();
     return false;
   }
-  // The browser paces pictures by its animation frames, so the renderer is not asked to wait for the display.
-  game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_ACCELERATED);
-  if (!game->renderer) {
-    error = std::string("cannot draw into the canvas: ") + SDL_GetError();
-    return false;
-  }
-  game->painter.emplace(game->renderer, world.Assets().Root());
+  // The browser paces pictures by its animation frames: no swap interval is asked for.
+  game->context = gl::Context::Create(game->window, error);
+  if (!game->context) return false;
+  game->renderer = std::make_unique<gl::FrameRenderer>(world.Assets().Root());
   game->sound.emplace();
   if (!game->sound->HasDevice())
     std::fprintf(stderr, "spook: no sound device (%s); playing without sound\n", game->sound->Problem().c_str());

@@ -3,10 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "engine/render/texture_painter.hpp"
 #include "engine/testing/stepping_world.hpp"
 #include "tests/app/support/spook_run.hpp"
+#include "tests/support/scoped_env.hpp"
 
 namespace app {
 namespace {
@@ -352,22 +351,6 @@ TEST_F(FrontendRender, RubbedDustShowsWhatIsBehindItAndItsTextureUploadsOnlyWhen
   EXPECT_EQ(output->Renderer().Scene().Textures().RenderTargetUploads(), uploads + 1);
 }
 
-// Environment variables set for the life of the object, the old values put back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 const std::filesystem::path kAssets = std::filesystem::path(SPOOK_SOURCE_DIR) / "assets";
 
 std::vector<std::string> PlayedLevel(const std::string& dir, const std::string& screenshot) {
@@ -413,7 +396,7 @@ TEST(FrontendScreenshot, TheVictoryScreenOfAPlayedLevel) {
 // Without a GL ES 3 driver (here: an EGL library that cannot be loaded) a picture cannot be drawn: one line and exit 2.
 // A headless run without a picture opens no GL at all and does not care.
 TEST(FrontendScreenshot, WithoutGlAPictureFailsInOneLineAndARunWithoutOneGoesOn) {
-  const ScopedEnv noEgl("SDL_VIDEO_EGL_DRIVER", "/no/such/libEGL.so");
+  const testing_support::ScopedEnv noEgl("SDL_VIDEO_EGL_DRIVER", "/no/such/libEGL.so");
   const std::string dir = testing_support::MakeTempDir("no-gl");
   const auto withPicture = testing_support::RunSpook(PlayedLevel(dir, dir + "/shot.png"));
   EXPECT_EQ(withPicture.status, 2);
