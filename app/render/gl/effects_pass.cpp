@@ -87,8 +87,9 @@ void main() {
   float d = length(v_corner);
   if (d >= 1.0) discard;
   float glow = (1.0 - d) * (1.0 - d);
-  float disc = 1.0 - smoothstep(v_softness, 1.0, d);
-  fragColor = vec4(v_color.rgb, v_color.a * mix(glow, disc, step(0.01, v_softness)));
+  // A spark: a hot core of radius v_softness in a fainter halo.
+  float spark = min(1.0, 1.0 - smoothstep(v_softness, v_softness + 0.25, d) + 0.5 * glow);
+  fragColor = vec4(v_color.rgb, v_color.a * mix(glow, spark, step(0.01, v_softness)));
 }
 )";
 
@@ -239,14 +240,15 @@ void EffectsPass::DrawParticles(engine::World& world, const FrameView& view, boo
       const float life = particle.lifetime > 0 ? std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f) : 1.0f;
       speckData_.push_back({{particle.position.x, particle.position.y, particle.position.z, settings.size},
                             {c.r, c.g, c.b, c.a * (1 - life)},
-                            {kMinParticlePixels * view.outputPixelsPerGamePixel, 0.55f, 0, 0}});
+                            {kMinParticlePixels * view.outputPixelsPerGamePixel, 0.3f, 0, 0}});
     }
   }
+  // Sparks, magic and fireworks glow: they add their light to what is behind them.
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   DrawSpecks(view, stats);
   glDepthMask(GL_TRUE);
 }

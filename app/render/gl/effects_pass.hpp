@@ -17,9 +17,9 @@ namespace app::gl {
 //   lamp light  the haze a lamp's light makes in the air, seen from the side as a soft cone with a brighter core:
 //               straight down from a room lamp to the floor, along a spot lamp's axis over its range; and a glowing
 //               bulb at every lamp; in additive blending, in the lamp's colour;
-//   particles   one soft round speck per live particle of every effect on a layer the camera draws, its colour fading
-//               out over the particle's life, at least a pixel and a half wide; the effects below the camera move
-//               with the view and are drawn apart (DrawParticles with `withCamera`).
+//   particles   one glowing spark per live particle of every effect on a layer the camera draws (additive), its colour
+//               fading out over the particle's life, at least a pixel and a half wide; the effects below the camera
+//               move with the view and are drawn apart (DrawParticles with `withCamera`).
 // Bulbs and particles are instanced quads, one draw per kind; the cones one draw. Keeps its buffers: a steady scene
 // allocates nothing.
 class EffectsPass {
@@ -41,7 +41,7 @@ class EffectsPass {
   struct Speck {
     float position[4];  // xyz, and the world size (0: a fixed size in pixels)
     float color[4];
-    float shape[4];  // smallest size in output pixels, softness (0 a glow, 1 a hard disc), unused, unused
+    float shape[4];  // smallest size in output pixels, radius of the hot core (0: all glow), unused, unused
   };
 
   void DrawSpecks(const FrameView& view, FrameStats& stats);
