@@ -7,6 +7,17 @@
 #include "engine/render/render_system.hpp"
 
 namespace engine {
+namespace {
+
+constexpr size_t kOneShotsReserved = 16;
+
+}  // namespace
+
+void AudioSource::Awake() {
+  SetVolume(volume_);  // a level file sets the field directly
+  // Room for more one-shots than a source ever overlaps, taken before play starts.
+  oneShots_.reserve(kOneShotsReserved);
+}
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
   clip_ = std::move(clip);
@@ -31,7 +42,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
 void AudioSource::PlayOneShotAt(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volumeScale) {
   if (!clip || !IsActiveAndEnabled()) return;
   const double now = world().Time().UnscaledTime();
-  // Erasing in place keeps the list's storage, so a steady stream of footsteps allocates nothing.
+  // Erasing in place keeps the storage taken at Awake, so a steady stream of footsteps and creaks allocates nothing.
   std::erase_if(oneShots_, [now](const OneShot& shot) { return now - shot.startedAt >= shot.clip->length; });
   oneShots_.push_back({std::move(clip), volume_ * std::clamp(volumeScale, 0.0f, 1.0f), position, now, ++oneShotCount_});
 }

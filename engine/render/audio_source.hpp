@@ -76,7 +76,7 @@ class AudioSource final : public Component {
   }
 
  protected:
-  void Awake() override { SetVolume(volume_); }  // a level file sets the field directly
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
