@@ -13,6 +13,7 @@ constexpr float kLosingDelay = 1.0f;
 }  // namespace
 
 void Level::Start() {
+  startedAt = world().Time().Time();
   // The catalogue and the game controller react first, while the progress is still zero.
   OnLevelLoaded.Raise();
 
@@ -43,6 +44,7 @@ void Level::OnDestroy() {
 
 void Level::StartGameProcess() {
   levelStarted = true;
+  startedAt = world().Time().Time();
   if (!winSampleObject) return;
   winSampleObject->OnClick.Subscribe(this, &Level::WinSampleObject_OnClick);
   if (loseSampleObject) {
@@ -64,7 +66,7 @@ void Level::OnEnemyBeingScared() {
 void Level::OnEnemyScared() {
   // Judged when the fright's animation has finished, not when it began.
   if (levelProgress.Progress() >= 1) {
-    OnLevelCompleted.Raise();
+    Complete();
     Brimlark::MyVibration::Haptic(MyHapticTypes::Selection);
   }
 }
@@ -87,7 +89,17 @@ void Level::OnPlayerDied() {
 void Level::WinSampleObject_OnClick() {
   DisarmSampleObjects();
   if (helperText) helperText->SetActive(false);
+  Complete();
+}
+
+// The play time stops at the first win: the level keeps listening after its outcome.
+void Level::Complete() {
+  if (!completedAt) completedAt = world().Time().Time();
   OnLevelCompleted.Raise();
+}
+
+double Level::PlayTime() const {
+  return completedAt.value_or(world().Time().Time()) - startedAt;
 }
 
 void Level::LoseSampleObject_OnClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -35,16 +37,25 @@ class Level : public engine::Behaviour {
   // The enemy's fear rose: frights so far, between 0 and the enemy's maximum fear.
   engine::Event<LevelProgress> OnProgressUpdated;
 
-  // The player tapped "tap to play": arms the sample objects, when the level has a win sample object.
+  // The player tapped "tap to play": the play time starts, and the sample objects are armed when the level has a win
+  // sample object.
   void StartGameProcess();
 
+  // Seconds of game time from "tap to play" (or from the level's start step, when it was never tapped) to the win,
+  // or to now while the level is in play.
+  double PlayTime() const;
+  // The time a good player wins in, seconds; 0 when the level sets none.
+  float ParTime() const { return parTime; }
+
   // Level-file fields: "winSampleObject", "loseSampleObject" (SampleLevelObject references; a level with a win
-  // sample object must have a lose one too), "helperText" (an object, hidden when the win sample object is tapped).
+  // sample object must have a lose one too), "helperText" (an object, hidden when the win sample object is tapped),
+  // "parTime" (seconds, 0 or left out for none).
   template <class B>
   static void Describe(B& b) {
     b.Field("winSampleObject", &Level::winSampleObject);
     b.Field("loseSampleObject", &Level::loseSampleObject);
     b.Field("helperText", &Level::helperText);
+    b.Field("parTime", &Level::parTime);
   }
 
  protected:
@@ -59,6 +70,7 @@ class Level : public engine::Behaviour {
   void WinSampleObject_OnClick();
   void LoseSampleObject_OnClick();
   void DisarmSampleObjects();
+  void Complete();
 
   engine::Ref<Enemy::Controller> _enemyController;
   engine::Ref<Player::Controller> _playerController;
@@ -66,5 +78,8 @@ class Level : public engine::Behaviour {
   engine::Ref<SampleLevelObject> loseSampleObject;
   engine::Ref<engine::GameObject> helperText;
   bool levelStarted = false;
+  float parTime = 0;
+  double startedAt = 0;
+  std::optional<double> completedAt;
   LevelProgress levelProgress;
 };

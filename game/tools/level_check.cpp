@@ -9,6 +9,7 @@
 #include "engine/assets/instantiate.hpp"
 #include "engine/assets/type_registry.hpp"
 #include "engine/core/world.hpp"
+#include "engine/testing/stepping_world.hpp"
 #include "game/core/contracts.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/enemy/waypoint.hpp"
@@ -22,6 +23,7 @@
 #include "game/interactables/interactable_base.hpp"
 #include "game/interactables/interactables_components.hpp"
 #include "game/ui/fear_progress_bar.hpp"
+#include "game/ui/game_windows.hpp"
 
 namespace Tools {
 namespace {
@@ -157,6 +159,27 @@ void CheckFearBars(const engine::World& world, Problems& problems) {
   }
 }
 
+// A new player reads the helper text before the first tap; a ghost left where it spawns must outlive this much of
+// the person's patrol, or the level is lost to chance rather than to the player's plan.
+constexpr double kFairStartSeconds = 60;
+
+void CheckFairStart(engine::SteppingWorld& world, Problems& problems) {
+  const engine::Ref<Player::Controller> ghost(world.FindObjectOfType<Player::Controller>(true));
+  if (!ghost || !world.FindObjectOfType<Enemy::Controller>(true)) return;  // reported as no ghost or no enemy
+  const engine::Vec3 spawn = ghost->Position();
+  const std::string path = ObjectPath(ghost->gameObject());
+  const int frames = static_cast<int>(kFairStartSeconds / engine::SteppingWorld::kFrameTime);
+  for (int frame = 1; frame <= frames; ++frame) {
+    world.StepFrame();
+    if (!ghost || !ghost->CaughtBy()) continue;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", frame * static_cast<double>(engine::SteppingWorld::kFrameTime));
+    problems.push_back({path, "unfair start: a ghost left at its spawn " + Describe(spawn) + " dies after " + seconds +
+                                  " s without a tap (" + UI::LosingWindow::CaughtLine(*ghost->CaughtBy()) + ")"});
+    return;
+  }
+}
+
 }  // namespace
 
 std::string LevelProblem::Line(std::string_view file) const {
@@ -168,7 +191,7 @@ std::string LevelProblem::Line(std::string_view file) const {
 
 std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std::string_view json,
                                      std::string_view name) {
-  engine::World world({.assetRoot = assetRoot});
+  engine::SteppingWorld world({.assetRoot = assetRoot});
   // Every type a level may name; registering again is harmless.
   RegisterGameComponents();
   RegisterInteractablesComponents();
@@ -191,6 +214,7 @@ std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std
   CheckChandeliers(world, problems);
   CheckWaypoints(world, problems);
   CheckFearBars(world, problems);
+  CheckFairStart(world, problems);
   return problems;
 }
 

@@ -33,12 +33,15 @@ struct LevelProblem {
 //   - an Enemy.Locomotion.Waypoint with no arrival action on its object;
 //   - an Enemy.Locomotion.TeleportWaypointAction whose _waypoint is null;
 //   - a UI.FearProgressBar whose active UI.Division count differs from the enemy's maximum fear (its _maxFearAmount,
-//     or when that is 0 or less the number of active spoilable objects, as the enemy counts them).
+//     or when that is 0 or less the number of active spoilable objects, as the enemy counts them);
+//   - an unfair start: played for 60 s of game time with no input, the ghost dies where it spawned (the problem
+//     gives the time and the light that caught it). Played only when the level has a ghost and an enemy.
 // Objects are considered whether active or not (a room counts with its volume, an inactive interactable must still
 // stand in a room), except where the game itself looks only at active ones: the divisions and the spoilable objects.
 //
 // The level is built in a world of its own, made and discarded within the call: its components wake up (and may log;
-// silence the log around the call when that would get in the way), but no frame runs. Main thread only.
+// silence the log around the call when that would get in the way). The static checks look at the level before its
+// first frame; the fair start then steps it at the game's fixed frame time, about a second of work. Main thread only.
 std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std::string_view json,
                                      std::string_view name);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/log.hpp"
+#include "game/game_flow/level.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/publisher/ads_manager.hpp"
 
@@ -33,6 +35,22 @@ void VictoryWindow::Enable(bool value, float delay, float duration) {
   CanvasGroupBased::Enable(value, delay, duration);
   if (continueButton) continueButton->Show(value);
   if (Enabled()) UpdateLevelText();
+  if (value) ShowStars();
+}
+
+int VictoryWindow::Stars(double playTime, float parTime) {
+  if (parTime <= 0 || playTime <= parTime) return 3;
+  return playTime <= 1.5 * parTime ? 2 : 1;
+}
+
+void VictoryWindow::ShowStars() {
+  const Level* level = world().FindObjectOfType<Level>();
+  const int stars = level ? Stars(level->PlayTime(), level->ParTime()) : 3;
+  engine::Log::Info("Stars: " + std::to_string(stars));
+  if (!starsText) return;
+  std::string line;
+  for (int star = 0; star < 3; ++star) line += std::string(star ? " " : "") + (star < stars ? "★" : "☆");
+  starsText->SetText(line);
 }
 
 void VictoryWindow::UpdateLevelText() {

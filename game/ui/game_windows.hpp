@@ -54,12 +54,16 @@ class GameWindow : public CanvasGroupBased {
   engine::Ref<MyButton> settingsButton;
 };
 
-// The victory window: the number of the level just completed and the continue button.
+// The victory window: the number of the level just completed, its stars and the continue button.
 class VictoryWindow : public CanvasGroupBased {
  public:
   // The base Enable, then the continue button pops in or out, then, while this component is enabled, the level text
-  // is refreshed.
+  // is refreshed; a show also gives the stars of the level just won and logs "Stars: N".
   void Enable(bool value, float delay, float duration) override;
+
+  // Stars for a win in `playTime` seconds on a level whose par is `parTime`: 3 at or under par, 2 within 1.5 times
+  // par, 1 beyond; 3 for a level without a par (0 or less).
+  static int Stars(double playTime, float parTime);
 
   // "LEVEL {0} COMPLETED" with Statistics::PlayerLevel − 1: a win is reported after the level number has advanced,
   // so this is the number of the level just won.
@@ -70,12 +74,14 @@ class VictoryWindow : public CanvasGroupBased {
 
   MyButton* ContinueButton() const { return continueButton.Get(); }
 
-  // Level-file fields: CanvasGroupBased's, "continueButton" (MyButton), "completedLevelNumberText" (Text).
+  // Level-file fields: CanvasGroupBased's, "continueButton" (MyButton), "completedLevelNumberText" (Text),
+  // "starsText" (Text: earned stars filled, the others hollow; may be left out).
   template <class B>
   static void Describe(B& b) {
     CanvasGroupBased::Describe(b);
     b.Field("continueButton", &VictoryWindow::continueButton);
     b.Field("completedLevelNumberText", &VictoryWindow::completedLevelNumberText);
+    b.Field("starsText", &VictoryWindow::starsText);
   }
 
  protected:
@@ -83,8 +89,11 @@ class VictoryWindow : public CanvasGroupBased {
   void OnDisable() override;
 
  private:
+  void ShowStars();
+
   engine::Ref<MyButton> continueButton;
   engine::Ref<engine::Text> completedLevelNumberText;
+  engine::Ref<engine::Text> starsText;
 };
 
 // The losing window: why the level was lost, and the restart button.

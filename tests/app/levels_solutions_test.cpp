@@ -25,9 +25,11 @@
 #include "engine/testing/stepping_world.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/enemy/enemy_controller.hpp"
+#include "game/game_flow/level.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
 #include "game/ghost/player_controller.hpp"
+#include "game/ui/game_windows.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/shipped_assets.hpp"
 
@@ -119,7 +121,17 @@ TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
   }
 
   EXPECT_FALSE(log.Contains("<color=red>Exposed to light. Dead</color>")) << "the ghost was caught in the light";
-  EXPECT_EQ(Statistics::PlayerLevel(), 2) << "the level was not won within the script";
+  ASSERT_EQ(Statistics::PlayerLevel(), 2) << "the level was not won within the script";
+
+  // The victory window grades the win against the level's par; the figures are the level's difficulty.
+  const Level* level = world.FindObjectOfType<Level>();
+  const auto* enemy = world.FindObjectOfType<Enemy::Controller>(true);
+  ASSERT_TRUE(level && enemy);
+  const int stars = UI::VictoryWindow::Stars(level->PlayTime(), level->ParTime());
+  EXPECT_TRUE(log.Contains("Stars: " + std::to_string(stars)));
+  EXPECT_EQ(stars, 3) << "the shipped solution is slower than the level's par";
+  std::printf("%s: won in %.1f s (par %.0f s) with %d frights\n", GetParam().path.c_str(), level->PlayTime(),
+              level->ParTime(), enemy->CurrentFearAmount());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(CatalogueLevels()),

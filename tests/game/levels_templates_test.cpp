@@ -57,7 +57,7 @@ TEST(ShippedCatalogue, LoadsEveryLevelOfTheGameInPlayOrder) {
   const auto catalogue = world.Assets().Load<LevelContainer>("levels/catalogue.json");
   ASSERT_TRUE(catalogue) << catalogue.Error().Text();
   EXPECT_FALSE((*catalogue)->IsDebug()) << "a debug catalogue plays one level for ever";
-  EXPECT_EQ((*catalogue)->Levels().size(), 6u);
+  EXPECT_GE((*catalogue)->Levels().size(), 12u);
   EXPECT_EQ(CatalogueLevels().size(), (*catalogue)->Levels().size());
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/log.hpp"
 #include "game/tools/level_check.hpp"
 #include "tests/game/support/template_json.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/shipped_assets.hpp"
 
 namespace {
 
@@ -138,6 +140,35 @@ TEST(LevelCheck, InactiveObjectsAreChecked) {
   std::vector<std::string> paths;
   for (const LevelProblem& problem : Check(level.dump())) paths.push_back(problem.objectPath);
   EXPECT_THAT(paths, ElementsAre("Level/Furniture/Wardrobe", "Level/Route/B"));
+}
+
+// A ghost left where it spawns must outlive a minute of the person's patrol. Shipped levels with their ghost put
+// back on the floor show both lights that catch it: a lamp the person switches on, and the flashlight.
+TEST(LevelCheck, GhostLeftAtItsSpawnMustSurviveAMinute) {
+  struct Case {
+    const char* level;
+    std::vector<float> spawn;
+    const char* problem;  // its end
+  };
+  const Case cases[] = {
+      {"levels/level_2_bedroom.json",
+       {3.8f, 0, 0},
+       "unfair start: a ghost left at its spawn (3.8, 0, 0) dies after 11.0 s without a tap (Caught by the light in "
+       "Bedroom)"},
+      {"levels/level_3_stairs.json", {-1.6f, 0, 0}, "Caught by Enemy's flashlight)"},
+  };
+  engine::Log::SetEcho(false);
+  for (const Case& c : cases) {
+    const std::filesystem::path root = testing_support::ShippedAssetRoot();
+    Json level = Json::parse(testing_support::ReadBytes(root / c.level));
+    EXPECT_EQ(Tools::CheckLevel(root, level.dump(), c.level).size(), 0u) << c.level << " as shipped";
+
+    NodeAt(level, "Ghost")["position"] = c.spawn;
+    const std::vector<LevelProblem> problems = Tools::CheckLevel(root, level.dump(), c.level);
+    ASSERT_EQ(problems.size(), 1u) << c.level;
+    EXPECT_EQ(problems[0].objectPath, "Level/Ghost");
+    EXPECT_THAT(problems[0].problem, ::testing::EndsWith(c.problem));
+  }
 }
 
 }  // namespace

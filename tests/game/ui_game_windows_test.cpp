@@ -155,6 +155,18 @@ TEST_F(GameWindowsTest, ProgressBarFillsByTheProgressBetweenMinimumAndMaximum) {
   }
 }
 
+// The boundaries belong to the better grade: exactly par is three stars, exactly 1.5 times par two.
+TEST(VictoryStars, ComeFromThePlayTimeAgainstTheLevelsPar) {
+  struct Case {
+    double playTime;
+    float parTime;
+    int stars;
+  };
+  for (const Case c : {Case{12, 20, 3}, Case{20, 20, 3}, Case{20.01, 20, 2}, Case{30, 20, 2}, Case{30.01, 20, 1},
+                       Case{400, 20, 1}, Case{400, 0, 3}, Case{5, -1, 3}})
+    EXPECT_EQ(UI::VictoryWindow::Stars(c.playTime, c.parTime), c.stars) << c.playTime << " s against par " << c.parTime;
+}
+
 TEST_F(GameWindowsTest, VictoryWindowListensToRewardedAvailabilityOnlyWhileActive) {
   const size_t listening = MyAdsManager::OnRewardedLoaded.Count();
 
