@@ -128,7 +128,8 @@ TEST_P(LosingLine, SaysWhatCaughtTheGhost) {
 INSTANTIATE_TEST_SUITE_P(
     ShippedLevels, LosingLine,
     ::testing::Values(Loss{"the ghost stays in the bedroom the person lights", 1,
-                           "wait 1\ntap-ui Tap To Play Button\nwait 16\n", "Caught by the light in Bedroom"},
+                           "wait 1\ntap-ui Tap To Play Button\nwait 0.5\ntap Bedroom Floor\nwait 16\n",
+                           "Caught by the light in Bedroom"},
                       Loss{"the ghost stays by the clock it haunted", 0,
                            "wait 1\ntap-ui Tap To Play Button\nwait 0.5\ntap Clock\nwait 12\n",
                            "Caught by Enemy's flashlight"}),

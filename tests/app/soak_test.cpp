@@ -47,7 +47,7 @@ using testing_support::ReadBytes;
 using testing_support::ShippedAssetRoot;
 
 constexpr int kReloads = 100;
-constexpr int kSettledReload = 10;
+constexpr int kSettledReload = 16;
 constexpr uint64_t kSeed = 20261223;
 constexpr double kRandomTapSeconds = 3;
 // After the first pass through the catalogue, one level in this many is played to its win; the others are started

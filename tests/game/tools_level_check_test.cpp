@@ -155,7 +155,7 @@ TEST(LevelCheck, GhostLeftAtItsSpawnMustSurviveAMinute) {
        {3.8f, 0, 0},
        "unfair start: a ghost left at its spawn (3.8, 0, 0) dies after 11.0 s without a tap (Caught by the light in "
        "Bedroom)"},
-      {"levels/level_3_stairs.json", {-1.6f, 0, 0}, "Caught by Enemy's flashlight)"},
+      {"levels/level_3_stairs.json", {-1.6f, 0, 0}, "Caught by Uncle Bertram's flashlight)"},
   };
   engine::Log::SetEcho(false);
   for (const Case& c : cases) {
