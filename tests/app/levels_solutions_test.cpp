@@ -24,6 +24,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/testing/stepping_world.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/game_flow/level.hpp"
 #include "game/game_flow/statistics.hpp"
@@ -132,6 +133,34 @@ TEST_P(LevelSolution, WinsTheLevelFromTheGameScene) {
   EXPECT_EQ(stars, 3) << "the shipped solution is slower than the level's par";
   std::printf("%s: won in %.1f s (par %.0f s) with %d frights\n", GetParam().path.c_str(), level->PlayTime(),
               level->ParTime(), enemy->CurrentFearAmount());
+}
+
+// The first level's par is 15 s. Its solution, waited out before the clock is haunted, wins about 22 s after "tap to
+// play" and 23 s after the level loaded: two stars only when the time runs from the tap; and they are written on the
+// victory window.
+TEST(VictoryStars, ASlowWinOfTheFirstLevelEarnsTwoStarsOnTheVictoryWindow) {
+  engine::Log::SetEcho(false);
+  engine::SteppingWorld world({.assetRoot = ShippedAssetRoot()});
+  engine::LogCapture log;
+  ASSERT_EQ(InstallGame(world), "");
+  app::ScriptParseResult parsed = app::ParseScript(
+      "wait 1\ntap-ui Tap To Play Button\nwait 11.4\ntap Clock\nwait 3.75\ntap Parlour East Wall\nwait 14\n", "slow");
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
+  world.Scenes().LoadScene(0);
+  while (!driver.Finished()) {
+    ASSERT_TRUE(driver.BeforeFrame(world)) << driver.Error();
+    world.StepFrame();
+  }
+  ASSERT_EQ(Statistics::PlayerLevel(), 2) << "the slow script still wins";
+  const Level* level = world.FindObjectOfType<Level>();
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(log.Contains("Stars: 2")) << "won in " << level->PlayTime() << " s";
+  const engine::Text* stars = nullptr;
+  for (const auto& object : world.Objects())
+    if (object && object->Name() == "Victory Stars") stars = object->GetComponent<engine::Text>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->GetText(), "★ ★ ☆");
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(CatalogueLevels()),
