@@ -1,6 +1,7 @@
 #include "game/tools/level_check.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <typeinfo>
@@ -168,8 +169,8 @@ void CheckFairStart(engine::SteppingWorld& world, Problems& problems) {
   if (!ghost || !world.FindObjectOfType<Enemy::Controller>(true)) return;  // reported as no ghost or no enemy
   const engine::Vec3 spawn = ghost->Position();
   const std::string path = ObjectPath(ghost->gameObject());
-  const int frames = static_cast<int>(kFairStartSeconds / engine::SteppingWorld::kFrameTime);
-  for (int frame = 1; frame <= frames; ++frame) {
+  const long frames = std::lround(kFairStartSeconds / engine::SteppingWorld::kFrameTime);
+  for (long frame = 1; frame <= frames; ++frame) {
     world.StepFrame();
     if (!ghost || !ghost->CaughtBy()) continue;
     char seconds[32];
