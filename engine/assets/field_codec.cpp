@@ -207,7 +207,8 @@ bool FailNotAnArray(const Json& value, DecodeContext& context) {
 }
 
 bool FailMissingComponent(std::string_view path, std::type_index type, DecodeContext& context) {
-  return context.Fail("\"" + std::string(path) + "\" has no component of type " + DisplayTypeName(type));
+  // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
+  return context.Fail(std::string("\"").append(path) + "\" has no component of type " + DisplayTypeName(type));
 }
 
 bool FailNotAPath(const Json& value, DecodeContext& context) {

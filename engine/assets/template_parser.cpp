@@ -17,7 +17,8 @@ constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 constexpr int kMaxNesting = 256;
 
 std::string Quote(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
+  return std::string("\"").append(text) + "\"";
 }
 
 std::string List(std::span<const std::string_view> words) {
@@ -68,7 +69,8 @@ class ValueDecoder final : public DecodeContext {
   bool ObjectHasComponent(TemplateNodeIndex object, bool (*matches)(const ComponentType&)) const override;
   void EnterElement(size_t index) override {
     marks_.push_back(prefix_.size());
-    prefix_ += "[" + std::to_string(index) + "]";
+    // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
+    prefix_.append("[").append(std::to_string(index)).append("]");
   }
   void LeaveElement() override {
     prefix_.resize(marks_.back());

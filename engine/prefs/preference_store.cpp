@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
+  return std::string("'").append(path.string()) + "'";
 }
 
 const char* TypeName(const PreferenceValue& value) {

@@ -19,8 +19,8 @@
 // the catalogue file, every one of them, naming the key (and list index).
 class LevelContainer {
  public:
-  LevelContainer(bool isDebug, engine::TemplateRef debugLevel, std::vector<engine::TemplateRef> levels)
-      : isDebug(isDebug), debugLevel(std::move(debugLevel)), levels(std::move(levels)) {}
+  LevelContainer(bool debug, engine::TemplateRef debugTemplate, std::vector<engine::TemplateRef> templates)
+      : isDebug(debug), debugLevel(std::move(debugTemplate)), levels(std::move(templates)) {}
 
   // The catalogue; a catalogue position is an index into it, from 0. Entries are never null.
   const std::vector<engine::TemplateRef>& Levels() const { return levels; }

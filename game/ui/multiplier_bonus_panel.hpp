@@ -22,8 +22,8 @@ class MultiplierBonusPanel;
 class MultipierBonusData {
  public:
   MultipierBonusData() = default;
-  MultipierBonusData(float multiplyScoreValue, std::pair<float, float> minMaxOffset)
-      : multiplyScoreValue(multiplyScoreValue), minMaxOffset(minMaxOffset) {}
+  MultipierBonusData(float multiplier, std::pair<float, float> offsets)
+      : multiplyScoreValue(multiplier), minMaxOffset(offsets) {}
 
   std::pair<float, float> MinMaxOffset() const { return minMaxOffset; }
   float MultiplyScoreValue() const { return multiplyScoreValue; }

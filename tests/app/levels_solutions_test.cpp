@@ -164,8 +164,8 @@ TEST(VictoryStars, ASlowWinOfTheFirstLevelEarnsTwoStarsOnTheVictoryWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(CatalogueLevels()),
-                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
-                           return std::filesystem::path(info.param.path).stem().string();
+                         [](const ::testing::TestParamInfo<ShippedLevel>& instance) {
+                           return std::filesystem::path(instance.param.path).stem().string();
                          });
 
 }  // namespace

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "parameters[0].default: must be a number"},
         BadFile{"unknown default state", R"({"defaultState": "B", "states": [{"name": "A", "length": 1}]})",
                 "defaultState: no state is named \"B\""}),
-    [](const testing::TestParamInfo<BadFile>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<BadFile>& instance) {
+      std::string name = instance.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

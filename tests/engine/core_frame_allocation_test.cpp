@@ -69,11 +69,19 @@ class FrameAllocation : public ::testing::Test {
   Refs refs;
 };
 
+void StartPulse(World* world, Transform* node, Refs refs, int* pulses);
+
 // Every 0.3 s: a short pulse tween whose callback captures two references, then the next link of the chain,
 // started from inside this one's last step (as a walk started from an arrival callback).
 Task Pulse(World* world, Transform* node, Refs refs, int* pulses) {
   co_yield WaitSeconds{0.3};
   world->Tweens().Scale(*node, 1.1f, 0.1f, {.onComplete = [refs, pulses] { *pulses += refs[0] ? 1 : 0; }});
+  StartPulse(world, node, refs, pulses);
+}
+
+// Calling a coroutine only creates it suspended, so a link that starts the next is no recursion; clang cannot see
+// that through a direct self-call, so the next link is started from here.
+void StartPulse(World* world, Transform* node, Refs refs, int* pulses) {
   world->Tasks().Start(Pulse(world, node, refs, pulses));
 }
 
@@ -87,7 +95,7 @@ TEST_F(FrameAllocation, ASteadyFrameOfTweensTasksAndContactsDoesNotAllocate) {
         .Append(world.Tweens().Move(body, {2.0f * kTriggers, 0, 0}, 1.0f))
         .AppendCallback([refs = refs, &laps] { laps += refs[0] ? 1 : 0; })
         .Append(world.Tweens().Move(body, {-2, 0, 0}, 1.0f));
-    world.Tasks().Start(Pulse(&world, &body, refs, &pulses));
+    StartPulse(&world, &body, refs, &pulses);
   }
   world.StepSeconds(2.5);  // every kind of work has run once
 

@@ -17,7 +17,7 @@ using testing_support::AllocationCount;
 
 // Counts the copies of itself alive, so that a test sees every target destroyed exactly once.
 struct Tracked {
-  explicit Tracked(int* alive) : alive(alive) { ++*alive; }
+  explicit Tracked(int* counter) : alive(counter) { ++*alive; }
   Tracked(Tracked&& other) noexcept : alive(other.alive) { ++*alive; }
   Tracked(const Tracked&) = delete;
   ~Tracked() { --*alive; }

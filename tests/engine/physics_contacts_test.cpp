@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     second.AddComponent<Rigidbody>();
                     second.AddComponent<ContactLog>();
                   }}),
-    [](const ::testing::TestParamInfo<Departure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Departure>& instance) { return std::string(instance.param.name); });
 
 TEST_F(Contacts, CallbacksMayDestroyOrDeactivateWhatTheyHear) {
   // The trap destroys whatever enters it; the guard on the same object, listed after it, hears nothing of a

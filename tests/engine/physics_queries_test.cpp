@@ -226,8 +226,8 @@ TEST(Colliders, BoxCornersFollowTheTransformChain) {
   for (int corner = 0; corner < 8; ++corner) {
     const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
     const Vec3 local = box.Center() + sign * box.Size() * 0.5f;
-    const Vec3 world = shape.center + shape.axes * (sign * shape.halfExtents);
-    ExpectNear(world, child.transform().TransformPoint(local));
+    const Vec3 inWorld = shape.center + shape.axes * (sign * shape.halfExtents);
+    ExpectNear(inWorld, child.transform().TransformPoint(local));
   }
 }
 

@@ -106,7 +106,7 @@ TEST_P(PreferenceStoreCorruptFile, IsKeptAsideReportedOnceAndDefaultsApply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, PreferenceStoreCorruptFile, ::testing::ValuesIn(CorruptFiles()),
-                         [](const ::testing::TestParamInfo<CorruptFile>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CorruptFile>& instance) { return instance.param.name; });
 
 TEST(PreferenceStoreCorruptFileAside, NeverReplacesAnEarlierKeptFile) {
   ScratchDirectory dir;

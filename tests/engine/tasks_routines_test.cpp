@@ -202,13 +202,13 @@ TEST_F(Routines, StoppingOneOwnersRoutinesLeavesEveryOtherOneRunning) {
 TEST_F(Routines, RoutineCanDeactivateItsOwnObject) {
   Owner& owner = AddOwner("owner");
   bool destroyed = false;
-  auto body = [](Owner* owner, Journal* journal, bool* destroyed) -> Task {
-    const FrameWitness witness{journal};
+  auto body = [](Owner* self, Journal* seen, bool* frameDestroyed) -> Task {
+    const FrameWitness witness{seen};
     co_yield WaitFrame{};
-    owner->gameObject().SetActive(false);
-    *destroyed = !journal->empty() && journal->front() == "frame destroyed";
+    self->gameObject().SetActive(false);
+    *frameDestroyed = !seen->empty() && seen->front() == "frame destroyed";
     co_yield WaitFrame{};
-    journal->push_back("resumed after deactivation");
+    seen->push_back("resumed after deactivation");
   };
   const TaskHandle routine = runner.StartRoutine(owner, body(&owner, &journal, &destroyed));
   world.StepFrames(3);
@@ -222,8 +222,8 @@ TEST_F(Routines, RoutineOnAnInactiveObjectIsRefused) {
   owner.gameObject().SetActive(false);
   LogCapture log;
   int steps = 0;
-  auto body = [](int* steps) -> Task {
-    ++*steps;
+  auto body = [](int* counter) -> Task {
+    ++*counter;
     co_return;
   };
   const TaskHandle routine = runner.StartRoutine(owner, body(&steps));

@@ -88,14 +88,14 @@ TEST_F(TaskStop, TaskStoppingItselfFinishesItsStepAndNeverResumes) {
   Journal journal;
   bool destroyed = false;
   TaskHandle self;
-  auto body = [](TaskRunner* runner, const TaskHandle* self, Journal* journal, bool* destroyed) -> Task {
-    const FrameWitness witness{destroyed};
+  auto body = [](TaskRunner* tasks, const TaskHandle* handle, Journal* notes, bool* gone) -> Task {
+    const FrameWitness witness{gone};
     co_yield WaitFrame{};
-    journal->push_back(runner->Stop(*self) ? "stopped" : "not stopped");
-    journal->push_back(runner->IsRunning(*self) ? "still running" : "not running");
-    journal->push_back(*destroyed ? "frame gone" : "frame alive");
+    notes->push_back(tasks->Stop(*handle) ? "stopped" : "not stopped");
+    notes->push_back(tasks->IsRunning(*handle) ? "still running" : "not running");
+    notes->push_back(*gone ? "frame gone" : "frame alive");
     co_yield WaitFrame{};
-    journal->push_back("resumed again");
+    notes->push_back("resumed again");
   };
   self = runner.Start(body(&runner, &self, &journal, &destroyed));
   world.StepFrames(3);
@@ -106,10 +106,10 @@ TEST_F(TaskStop, TaskStoppingItselfFinishesItsStepAndNeverResumes) {
 
 TEST_F(TaskStop, TaskStoppingItselfInItsFirstStepEndsWithinStart) {
   bool destroyed = false;
-  auto body = [](TaskRunner* runner, bool* destroyed) -> Task {
-    const FrameWitness witness{destroyed};
+  auto body = [](TaskRunner* tasks, bool* gone) -> Task {
+    const FrameWitness witness{gone};
     // Inside Start the handle is not known yet; stop every task instead, this one included.
-    runner->StopAll();
+    tasks->StopAll();
     co_yield WaitFrame{};
   };
   const TaskHandle self = runner.Start(body(&runner, &destroyed));
@@ -126,11 +126,11 @@ TEST_F(TaskStop, TaskStoppingAnotherOneInThePass) {
     int victimResumes = 0;
     bool victimDestroyed = false, destroyedInsideTheStep = false;
     TaskHandle victim;
-    auto stopper = [](TaskRunner* runner, const TaskHandle* victim, const bool* victimDestroyed,
-                      bool* destroyedInsideTheStep) -> Task {
+    auto stopper = [](TaskRunner* tasks, const TaskHandle* target, const bool* targetGone,
+                      bool* goneInsideTheStep) -> Task {
       co_yield WaitFrame{};
-      runner->Stop(*victim);
-      *destroyedInsideTheStep = *victimDestroyed;
+      tasks->Stop(*target);
+      *goneInsideTheStep = *targetGone;
     };
     if (stopsLaterTask) {
       r.Start(stopper(&r, &victim, &victimDestroyed, &destroyedInsideTheStep));
@@ -148,13 +148,13 @@ TEST_F(TaskStop, TaskStoppingAnotherOneInThePass) {
 
 TEST_F(TaskStop, StopAllInsideAStepStopsEveryTaskButThoseStartedAfterIt) {
   Journal journal;
-  auto stopper = [](TaskRunner* runner, Journal* journal) -> Task {
+  auto stopper = [](TaskRunner* tasks, Journal* notes) -> Task {
     co_yield WaitFrame{};
-    journal->push_back("stopper");
-    runner->StopAll();
-    runner->Start(NoteEachPass(journal, "started after"));
+    notes->push_back("stopper");
+    tasks->StopAll();
+    tasks->Start(NoteEachPass(notes, "started after"));
     co_yield WaitFrame{};
-    journal->push_back("stopper again");
+    notes->push_back("stopper again");
   };
   runner.Start(NoteEachPass(&journal, "before"));
   runner.Start(stopper(&runner, &journal));
@@ -225,9 +225,9 @@ TEST_F(TaskStop, ThrowingTaskIsLoggedAndEndedAndThePassGoesOn) {
 TEST_F(TaskStop, PassCalledFromInsideATaskIsRefused) {
   LogCapture log;
   int resumes = 0;
-  auto body = [](TaskRunner* runner) -> Task {
+  auto body = [](TaskRunner* tasks) -> Task {
     co_yield WaitFrame{};
-    runner->Tick(100);
+    tasks->Tick(100);
   };
   runner.Start(body(&runner));
   runner.Start(CountFrames(&resumes));

@@ -66,10 +66,10 @@ class Tasks : public ::testing::Test {
 
 TEST_F(Tasks, FirstStepRunsInsideStartTheRestInLaterPasses) {
   std::vector<std::string> journal;
-  auto body = [](std::vector<std::string>* journal) -> Task {
-    journal->push_back("step 1");
+  auto body = [](std::vector<std::string>* notes) -> Task {
+    notes->push_back("step 1");
     co_yield WaitFrame{};
-    journal->push_back("step 2");
+    notes->push_back("step 2");
   };
   const TaskHandle task = runner.Start(body(&journal));
   EXPECT_EQ(journal, std::vector<std::string>{"step 1"});
@@ -83,8 +83,8 @@ TEST_F(Tasks, FirstStepRunsInsideStartTheRestInLaterPasses) {
 
 TEST_F(Tasks, TaskThatEndsInItsFirstStepIsNeverRunning) {
   int steps = 0;
-  auto body = [](int* steps) -> Task {
-    ++*steps;
+  auto body = [](int* count) -> Task {
+    ++*count;
     co_return;
   };
   const TaskHandle task = runner.Start(body(&steps));
@@ -145,10 +145,10 @@ TEST_F(Tasks, TaskResumesAfterUpdateAndBeforeLateUpdate) {
   Hooks& hooks = AddHooks();
   hooks.onUpdate = [&] { journal.push_back("Update"); };
   hooks.onLateUpdate = [&] { journal.push_back("LateUpdate"); };
-  auto body = [](std::vector<std::string>* journal) -> Task {
+  auto body = [](std::vector<std::string>* notes) -> Task {
     for (;;) {
       co_yield WaitFrame{};
-      journal->push_back("task");
+      notes->push_back("task");
     }
   };
   runner.Start(body(&journal));
@@ -183,9 +183,9 @@ TEST_F(Tasks, WaitingTaskResumesAtMostOncePerPass) {
 
 TEST_F(Tasks, TaskStartedDuringThePassWaitsForTheNextPassEvenWithAZeroWait) {
   int resumes = 0;
-  auto launcher = [](TaskRunner* runner, int* resumes) -> Task {
+  auto launcher = [](TaskRunner* tasks, int* count) -> Task {
     co_yield WaitFrame{};
-    runner->Start(CountResumes(resumes, WaitSeconds{0}));
+    tasks->Start(CountResumes(count, WaitSeconds{0}));
   };
   runner.Start(launcher(&runner, &resumes));
   world.StepFrame();
@@ -203,9 +203,9 @@ TEST_F(Tasks, SecondsWaitResumesAtTheFirstPassWhoseClockHasReachedItsEnd) {
     w.StepSeconds(10.0 - SteppingWorld::kFrameTime);
     bool resumed = false;
     double startClock = -1;
-    auto waitOneSecond = [](bool* resumed) -> Task {
+    auto waitOneSecond = [](bool* done) -> Task {
       co_yield WaitSeconds{1};
-      *resumed = true;
+      *done = true;
     };
     auto start = [&] {
       startClock = r.Clock();
@@ -276,12 +276,12 @@ TEST_F(Tasks, InfiniteSecondsWaitNeverEnds) {
 TEST_F(Tasks, ConditionAlreadyTrueStillWaitsForTheNextPass) {
   int calls = 0;
   bool resumed = false;
-  auto body = [](int* calls, bool* resumed) -> Task {
-    co_yield WaitUntil{[calls] {
-      ++*calls;
+  auto body = [](int* checks, bool* done) -> Task {
+    co_yield WaitUntil{[checks] {
+      ++*checks;
       return true;
     }};
-    *resumed = true;
+    *done = true;
   };
   runner.Start(body(&calls, &resumed));
   EXPECT_EQ(calls, 0);
@@ -316,10 +316,10 @@ TEST_F(Tasks, ConditionNeverTrueKeepsPollingEveryPass) {
 
 TEST_F(Tasks, TasksResumeInTheOrderTheyWereStarted) {
   std::vector<int> order;
-  auto body = [](std::vector<int>* order, int id) -> Task {
+  auto body = [](std::vector<int>* seen, int id) -> Task {
     for (;;) {
       co_yield WaitFrame{};
-      order->push_back(id);
+      seen->push_back(id);
     }
   };
   // Stopping task 1 frees a slot that task 3 reuses; start order still rules.

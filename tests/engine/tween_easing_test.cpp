@@ -56,7 +56,7 @@ TEST_P(EaseTable, StartsAndEndsExactlyAndPassesItsMidpoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tween, EaseTable, ::testing::ValuesIn(kEases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Each family's three curves are one shape: Out is In mirrored through the centre, and InOut is In squeezed into
 // the first half and Out into the second (except Back and Elastic, whose InOut forms conventionally use their own

@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Tween, TweenShake,
                                            ShakeCase{"one axis", {0, 20, 0}, {.vibrato = 6, .randomness = 30}},
                                            ShakeCase{"wild, no fade", {5, 0, 2}, {.randomness = 180, .fadeOut = false}},
                                            ShakeCase{"to and fro", Vec3(8), {.randomness = 0}}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
+                         [](const auto& instance) {
+                           std::string name = instance.param.what;
                            std::replace_if(
                                name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                            return name;

@@ -169,10 +169,10 @@ TEST_F(GhostMovement, KillAllTweensLeavesTheGhostWhereItIsAndCallsNothingBack) {
 }
 
 TEST_F(GhostMovement, WithoutASpeedItSaysSoAndFlightsArriveAtOnce) {
-  engine::LogCapture log;
+  engine::LogCapture capture;
   engine::GameObject& slow = Build(Node("Slow Ghost", {0, 1, 0}, {Component("Player.Movement")}));
-  ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
-  EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("_movementSpeed"), std::string::npos);
+  ASSERT_EQ(capture.Texts(engine::LogLevel::Error).size(), 1u);
+  EXPECT_NE(capture.Texts(engine::LogLevel::Error)[0].find("_movementSpeed"), std::string::npos);
 
   int arrivals = 0;
   slow.GetComponent<Player::Movement>()->Move({3, 1, 0}, [&] { ++arrivals; });

@@ -42,16 +42,32 @@ Json RoomNode(const std::string& name, float x, Json fields = Json::object(), co
                  Node("Model", {0, 0, 0}, Json::array(), {{"layer", layer}})}}});
 }
 
-// Counts the five shared events, in the order they come.
+// Counts the five shared events, in the order they come. The events are static and outlive the log, so it
+// unsubscribes itself: a failed test that leaves a room standing must not leave later tests calling into a dead log.
 struct EventLog {
   EventLog() {
-    Room::EnemyNearDoorway.Subscribe(
-        [this](Room& room, Enemy::Controller& who) { Add("EnemyNearDoorway", room, who); });
-    Room::EnemyEntered.Subscribe([this](Room& room, Enemy::Controller& who) { Add("EnemyEntered", room, who); });
-    Room::PlayerEntered.Subscribe([this](Room& room) { Add("PlayerEntered", room); });
-    Room::LightOn.Subscribe([this](Room& room) { Add("LightOn", room); });
-    Room::LightOff.Subscribe([this](Room& room) { Add("LightOff", room); });
+    Room::EnemyNearDoorway.Subscribe(this, &EventLog::OnEnemyNearDoorway);
+    Room::EnemyEntered.Subscribe(this, &EventLog::OnEnemyEntered);
+    Room::PlayerEntered.Subscribe(this, &EventLog::OnPlayerEntered);
+    Room::LightOn.Subscribe(this, &EventLog::OnLightOn);
+    Room::LightOff.Subscribe(this, &EventLog::OnLightOff);
   }
+  ~EventLog() {
+    Room::EnemyNearDoorway.Unsubscribe(this, &EventLog::OnEnemyNearDoorway);
+    Room::EnemyEntered.Unsubscribe(this, &EventLog::OnEnemyEntered);
+    Room::PlayerEntered.Unsubscribe(this, &EventLog::OnPlayerEntered);
+    Room::LightOn.Unsubscribe(this, &EventLog::OnLightOn);
+    Room::LightOff.Unsubscribe(this, &EventLog::OnLightOff);
+  }
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  void OnEnemyNearDoorway(Room& room, Enemy::Controller& who) { Add("EnemyNearDoorway", room, who); }
+  void OnEnemyEntered(Room& room, Enemy::Controller& who) { Add("EnemyEntered", room, who); }
+  void OnPlayerEntered(Room& room) { Add("PlayerEntered", room); }
+  void OnLightOn(Room& room) { Add("LightOn", room); }
+  void OnLightOff(Room& room) { Add("LightOff", room); }
+
   void Add(const std::string& event, Room& room) { events.push_back(event + " " + room.gameObject().Name()); }
   void Add(const std::string& event, Room& room, Enemy::Controller& who) {
     Add(who.gameObject().Name() == "Ann" ? event : event + " (someone else)", room);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/math/math.hpp"
 #include "tests/game/support/game_test_world.hpp"
@@ -10,6 +11,7 @@ namespace house_test {
 using game_test::Box;
 using game_test::Component;
 using game_test::Json;
+using game_test::ListOf;
 using game_test::Node;
 
 // A trigger volume with its relay, on the layer that taps pass through.
@@ -20,9 +22,10 @@ inline Json Volume(const std::string& name, const engine::Vec3& position, const 
 // A small moving body with `tag` ("Player", "Enemy", ...) and any further components: what walks through volumes.
 inline Json Body(const std::string& name, const std::string& tag, const engine::Vec3& position,
                  Json components = Json::array()) {
-  components.push_back(Box({0.5f, 0.5f, 0.5f}));
-  components.push_back(Component("Rigidbody"));
-  return Node(name, position, components, {{"tag", tag}});
+  Json list = ListOf(std::move(components));
+  list.push_back(Box({0.5f, 0.5f, 0.5f}));
+  list.push_back(Component("Rigidbody"));
+  return Node(name, position, list, {{"tag", tag}});
 }
 
 // Houses built as JSON templates in each test, instantiated the way the game instantiates its own levels.

@@ -97,7 +97,7 @@ TEST_P(HidingPlaceExit, ATapOnAnotherTappableObjectLetsTheGhostOutOfADarkRoomAli
 INSTANTIATE_TEST_SUITE_P(ExitTaps, HidingPlaceExit,
                          ::testing::Values(ExitTap{"Floor", interactables_test::FloorAt(7)},
                                            ExitTap{"Vase", interactables_test::kVase}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& instance) { return std::string(instance.param.what); });
 
 TEST_F(HidingPlace, HiddenTheGhostSurvivesTheLightButLeavingTheLitRoomKillsIt) {
   Build();

@@ -92,9 +92,9 @@ TEST_F(MoneyHandlerTest, RefusedAmountsAreLoggedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
-    engine::LogCapture log;
+    engine::LogCapture capture;
     c.operation(c.amount);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Exception), std::vector<std::string>{c.error});
+    EXPECT_EQ(capture.Texts(engine::LogLevel::Exception), std::vector<std::string>{c.error});
     EXPECT_EQ(MoneyHandler::MoneyData().Value(), 10);
   }
   EXPECT_TRUE(journal.empty());

@@ -20,7 +20,7 @@ Json Panel(const std::string& moveType, engine::Vec2 range, Json zones, float mo
                                                   {"moveRangePointer", {range.x, range.y}},
                                                   {"moveDuration", moveDuration},
                                                   {"pointer", "Gauge/Pointer"},
-                                                  {"_multiplierBonusDatas", zones}})},
+                                                  {"_multiplierBonusDatas", ListOf(std::move(zones))}})},
               {{"children", {Node("Pointer", Json::array(), {{"position", {0.7, 3, 0}}})}}});
 }
 

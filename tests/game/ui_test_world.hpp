@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/ui/rect_transform.hpp"
 #include "tests/game/support/game_test_world.hpp"
@@ -10,6 +11,7 @@ namespace ui_test {
 using game_test::Component;
 using game_test::DataRoot;
 using game_test::Json;
+using game_test::ListOf;
 
 // Interfaces are JSON templates instantiated as the game instantiates its own, and taps go through the engine's UI
 // pass.
@@ -24,14 +26,14 @@ class UiTest : public game_test::GameWorldTest {
 // An object of an interface template: a name and components given as {type, fields} pairs, without a position of its
 // own; `extra` adds keys (position, children, active).
 inline Json Node(const std::string& name, Json components = Json::array(), Json extra = Json::object()) {
-  Json node = {{"name", name}, {"components", components}};
+  Json node = {{"name", name}, {"components", ListOf(std::move(components))}};
   node.update(extra);
   return node;
 }
 
 // A screen-filling canvas of 720 × 1280 units holding `children`.
 inline Json CanvasNode(const std::string& name, Json children) {
-  return Node(name, {Component("Canvas")}, {{"children", children}});
+  return Node(name, {Component("Canvas")}, {{"children", ListOf(std::move(children))}});
 }
 
 // A 200 × 100 button at (x, y) from the canvas centre, with an Image, an engine Button and the game's button

@@ -4,8 +4,15 @@
 
 namespace game_test {
 
+Json ListOf(Json items) {
+  if (items.is_object()) return Json::array({std::move(items)});
+  return items;
+}
+
 Json Node(const std::string& name, const engine::Vec3& position, Json components, Json extra) {
-  Json node = {{"name", name}, {"position", {position.x, position.y, position.z}}, {"components", components}};
+  Json node = {{"name", name},
+               {"position", {position.x, position.y, position.z}},
+               {"components", ListOf(std::move(components))}};
   node.update(extra);
   return node;
 }

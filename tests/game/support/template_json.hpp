@@ -12,6 +12,11 @@ namespace game_test {
 
 using Json = nlohmann::json;
 
+// A list argument as written at a call: `{a, b}` is a list on every compiler, but a one-element `{a}` of a JSON value
+// is a one-element list under GCC and a copy of `a` itself under clang. Helpers that take lists of objects or
+// components written that way pass them through here: a lone object is the one element of its list.
+Json ListOf(Json items);
+
 // An object of a template: a name, a local position and components given as {type, fields} pairs; `extra` adds keys
 // such as "tag", "layer", "rotation", "active" or "children".
 Json Node(const std::string& name, const engine::Vec3& position, Json components = Json::array(),
