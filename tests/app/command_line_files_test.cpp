@@ -80,17 +80,17 @@ TEST_F(CommandLineFiles, TheWrongKindOfFileIsRefusedBeforeAnyFrameWithOneLineAnd
   const std::string boot =
       R"({"roots": [{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
   const auto assets = [&](const std::string& name, const std::string& brokenFile, const std::string& brokenText) {
-    const fs::path folder = dir_ / name;
-    fs::create_directories(folder / "scenes");
-    fs::create_directories(folder / "levels");
-    Write(folder / "build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/boot.json"}]})");
-    Write(folder / "scenes/boot.json", boot);
-    fs::remove(folder / brokenFile);
+    const fs::path root = dir_ / name;
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "levels");
+    Write(root / "build.json", R"({"scenes": [{"name": "Boot", "path": "scenes/boot.json"}]})");
+    Write(root / "scenes/boot.json", boot);
+    fs::remove(root / brokenFile);
     if (brokenText == "FIFO")
-      ::mkfifo((folder / brokenFile).c_str(), 0600);
+      ::mkfifo((root / brokenFile).c_str(), 0600);
     else
-      Write(folder / brokenFile, brokenText);
-    return folder.string();
+      Write(root / brokenFile, brokenText);
+    return root.string();
   };
 
   struct Case {

@@ -133,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Loss{"the ghost stays by the clock it haunted", 0,
                            "wait 1\ntap-ui Tap To Play Button\nwait 0.5\ntap Clock\nwait 12\n",
                            "Caught by Enemy's flashlight"}),
-    [](const ::testing::TestParamInfo<Loss>& info) { return info.index == 0 ? "RoomLight" : "Flashlight"; });
+    [](const ::testing::TestParamInfo<Loss>& instance) { return instance.index == 0 ? "RoomLight" : "Flashlight"; });
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(SoundEvents, MoneyAddedRingsACoin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, SoundEvents, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& instance) {
+                           return std::string(instance.param.name);
+                         });
 
 }  // namespace

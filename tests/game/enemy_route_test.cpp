@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cycles, EnemyTeleportCycle,
     ::testing::Values(TeleportCycle{"AToItself", {{"Route/A", "Level/Route/A"}}},
                       TeleportCycle{"AAndCToEachOther", {{"Route/A", "Level/Route/C"}, {"Route/C", "Level/Route/A"}}}),
-    [](const ::testing::TestParamInfo<TeleportCycle>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TeleportCycle>& instance) { return std::string(instance.param.name); });
 
 // The delay at A runs out while the enemy is on its way to the spoiled Vase: the order to walk on to B is refused,
 // and the route is found again only through a random waypoint after the fright.

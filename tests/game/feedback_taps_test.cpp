@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 OnTheSky, "answered"},
         TapCase{"a wire outside a mini-game is nothing tappable", [](FeedbackHouse&) {}, OnTheWire, "ignored"}),
-    [](const ::testing::TestParamInfo<TapCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TapCase>& instance) { return "Case" + std::to_string(instance.index); });
 
 TEST_F(TapFeedback, RingsGrowAndFadeOutThenGoAwayAndTakeTurns) {
   BuildHouse();
