@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libglm-dev librecast-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev clang-format-14
 )
 
 missing=()

@@ -27,7 +27,7 @@ void QuietAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
-  // The library stays loaded: SDL uses the same copy, with the handler set.
+    // The library stays loaded: SDL uses the same copy, with the handler set.
 #endif
 }
 

@@ -159,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimatorEventPasses,
                              PassCase{"AtZeroAtEachLoopStart", true, 1, 0, 1, kF, 150, 3},
                              PassCase{"AtZeroOnceWithoutLoop", false, 1, 0, 1, kF, 150, 1},
                              PassCase{"AtOneAtEachLoopEnd", true, 1, 1, 1, kF, 150, 2}),
-                         [](const testing::TestParamInfo<PassCase>& instance) { return std::string(instance.param.what); });
+                         [](const testing::TestParamInfo<PassCase>& instance) {
+                           return std::string(instance.param.what);
+                         });
 
 TEST_F(AnimatorTest, EventsOfOneFrameFireInPlaybackOrder) {
   animator.SetController(Controller({State("S", 1, true, {{0.2f, "OnMark"}, {0.6f, "OnOther"}})}));
