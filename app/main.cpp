@@ -1,6 +1,7 @@
 // spook: the game's executable. Plays in a window, or headless for tests and tools; see --help.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ bool RunHeadless(app::Session& session, std::string& error) {
   return true;
 }
 
+// The program's own file, however it was started: argv[0] is only a bare name when the shell found it on PATH.
+std::filesystem::path ProgramFile(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(argv0) : self;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,11 +50,12 @@ int main(int argc, char** argv) {
   app::OptionsResult parsed = app::ParseOptions(arguments);
   if (!parsed.options) return Fail(parsed.error);
   app::Options options = *parsed.options;
+  const std::filesystem::path program = ProgramFile(argv[0]);
   if (options.help) {
     std::fputs(app::UsageText(), stdout);
     return kRan;
   }
-  if (!options.checkLevel.empty()) return app::CheckLevel(options, argv[0]);
+  if (!options.checkLevel.empty()) return app::CheckLevel(options, program.c_str());
 
   std::string error;
   // A screenshot needs GL ES 3: without it the run is refused before its first frame.
@@ -54,7 +63,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<app::Session> session;
   bool headless = options.headless;
   if (!headless) {
-    session = app::Session::Open(options, argv[0], error);
+    session = app::Session::Open(options, program, error);
     if (!session) return Fail(error);
     const app::WindowResult result = app::RunWindow(*session, error);
     if (result == app::WindowResult::Failed) return Fail(error);
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
     }
   }
   if (headless) {
-    session = app::Session::Open(options, argv[0], error);
+    session = app::Session::Open(options, program, error);
     if (!session) return Fail(error);
     if (!RunHeadless(*session, error)) return Fail(error);
   }

@@ -38,7 +38,7 @@ file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main\\.cpp|tools/)")
 add_executable(spook ${APP_SOURCES})
 target_link_libraries(spook PRIVATE game SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static)
-target_compile_definitions(spook PRIVATE SPOOK_SOURCE_DIR="/")
+target_compile_definitions(spook PRIVATE SPOOK_SOURCE_DIR="/" SPOOK_INSTALLED_ASSETS="../share/spook")
 
 set(SPOOK_WEB_FILES "" CACHE PATH "Folder packed into the page's file system (assets/ and fonts/)")
 target_link_options(spook PRIVATE

@@ -100,8 +100,12 @@ std::optional<std::filesystem::path> FindAssetFolder(const Options& options, con
   namespace fs = std::filesystem;
   if (!options.assets.empty()) return fs::path(options.assets);
   std::error_code ec;
-  const fs::path beside = fs::weakly_canonical(programPath, ec).parent_path() / "assets";
+  const fs::path programFolder = fs::weakly_canonical(programPath, ec).parent_path();
+  const fs::path beside = programFolder / "assets";
   if (fs::is_directory(beside / kBuildListPath, ec) || fs::is_regular_file(beside / kBuildListPath, ec)) return beside;
+  // Where an install puts them, found relative to the program so that an installed tree still works when moved.
+  const fs::path installed = (programFolder / SPOOK_INSTALLED_ASSETS).lexically_normal();
+  if (fs::is_regular_file(installed / kBuildListPath, ec)) return installed;
   const fs::path source = fs::path(SPOOK_SOURCE_DIR) / "assets";
   if (fs::is_regular_file(source / kBuildListPath, ec)) return source;
   return std::nullopt;
@@ -111,7 +115,9 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
                                        std::string& error) {
   const auto assets = FindAssetFolder(options, programPath);
   if (!assets) {
-    error = "cannot find the asset folder (looked beside the program and in the source tree); give --assets DIR";
+    error =
+        "cannot find the asset folder (looked beside the program, in its installed share/spook and in the source "
+        "tree); give --assets DIR";
     return nullptr;
   }
   if (error = CheckAssetFolder(*assets); !error.empty()) return nullptr;
