@@ -32,6 +32,8 @@ class TeleportWaypointAction : public engine::Behaviour, public IWaypointArrival
  public:
   // Without a target waypoint (a level error) an error is logged and the enemy stays where it arrived.
   void Execute(Enemy::Controller& controller) override;
+  // Where the enemy is put; null when the level sets none.
+  Waypoint* Target() const { return _waypoint.Get(); }
 
   // Level-file field: "_waypoint" (a waypoint; required).
   template <class B>

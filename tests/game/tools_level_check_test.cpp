@@ -68,10 +68,110 @@ TEST(LevelCheck, EveryProblemIsNamedWithItsObject) {
           "the level is won before the bar is full"));
 }
 
-TEST(LevelCheck, LevelWithoutCastLacksGhostAndEnemy) {
-  EXPECT_THAT(Lines(Check(Text("empty.json"), "empty.json"), "empty.json"),
-              ElementsAre("empty.json: Sketch: no ghost: no object has a Player.Controller",
+// A sketch lacks everything a game needs; the game refuses it for each.
+TEST(LevelCheck, ASketchLacksEverythingTheGameNeedsToPlayIt) {
+  const std::vector<LevelProblem> problems = Check(Text("empty.json"), "empty.json");
+  EXPECT_THAT(Lines(problems, "empty.json"),
+              ElementsAre("empty.json: Sketch: no level: the root object has no Level component",
+                          "empty.json: Sketch: no camera: no object has a Camera",
+                          "empty.json: Sketch: no level rules: no object has a Managers.LevelManager",
+                          "empty.json: Sketch: no ghost: no object has a Player.Controller",
                           "empty.json: Sketch: no enemy: no object has an Enemy.Controller"));
+  EXPECT_EQ(Tools::RefusedProblems(problems).size(), problems.size());
+}
+
+// One mistake at a time in the sound level: what the game cannot play is refused, the rest is a flaw it plays
+// through; either way the object is named.
+TEST(LevelCheck, WhatTheGameCannotPlayIsRefusedAndNamed) {
+  struct Expected {
+    std::string objectPath;
+    std::string problem;
+    bool refused;
+  };
+  struct Case {
+    const char* name;
+    void (*edit)(Json& level);
+    std::vector<Expected> problems;
+  };
+  const Case cases[] = {
+      {"no Level",
+       [](Json& level) { game_test::RemoveComponent(level, "", "Level"); },
+       {{"Level", "no level: the root object has no Level component", true}}},
+      {"no camera",
+       [](Json& level) { game_test::RemoveComponent(level, "Camera", "Camera"); },
+       {{"Level", "no camera: no object has a Camera", true}}},
+      {"a camera seeing nothing",
+       [](Json& level) { FieldsOf(level, "Camera", "Camera")["fieldOfView"] = 0; },
+       {{"Level/Camera", "Camera.fieldOfView is 0: a camera sees only with an angle between 0 and 180 degrees", true}}},
+      {"no level rules",
+       [](Json& level) { game_test::RemoveComponent(level, "Rules", "Managers.LevelManager"); },
+       {{"Level", "no level rules: no object has a Managers.LevelManager", true}}},
+      {"two level rules",
+       [](Json& level) {
+         NodeAt(level, "")["children"].push_back(
+             {{"name", "More Rules"}, {"components", {{{"type", "Managers.LevelManager"}}}}});
+       },
+       {{"Level/More Rules", "a second Managers.LevelManager (the first is Level/Rules): a level has one", true}}},
+      {"an enemy that stands still",
+       [](Json& level) { FieldsOf(level, "Enemy", "NavAgent")["speed"] = 0; },
+       {{"Level/Enemy", "NavAgent.speed is not above 0: the agent never walks", true}}},
+      {"an enemy that walks backwards",
+       [](Json& level) { FieldsOf(level, "Enemy", "NavAgent")["speed"] = -1; },
+       {{"Level/Enemy", "NavAgent.speed is not above 0: the agent never walks", true}}},
+      {"a waypoint off the walkable floor",
+       [](Json& level) {
+         NodeAt(level, "Route/B")["position"] = {3, 3, 1.4};
+       },
+       {{"Level/Route/B",
+         "Enemy.Locomotion.Waypoint at (3, 3, 1.4) cannot be reached: no path over the navigation mesh from the "
+         "entrance of Level/House/Upper Floor (0.5, 3, -0.5)",
+         true}}},
+      {"no navigation",
+       [](Json& level) { game_test::RemoveComponent(level, "", "NavSurface"); },
+       {{"Level", "no navigation mesh: the root object has no NavSurface", true}}},
+      {"a floor scaled flat",
+       [](Json& level) {
+         NodeAt(level, "House/Upper Floor/Slab")["scale"] = {0, 0.2, 3};
+       },
+       {{"Level/Route/B",
+         "Enemy.Locomotion.Waypoint at (3, 3, -1) cannot be reached: no path over the navigation mesh from the "
+         "entrance of Level/House/Upper Floor (0.5, 3, -0.5)",
+         true},
+        {"Level/House/Upper Floor/Slab",
+         "marked NavWalkable but its box has no area to stand on (a zero size or scale): it is left out of the "
+         "navigation mesh",
+         false}}},
+      {"a waypoint teleporting to itself",
+       [](Json& level) {
+         FieldsOf(level, "Route/B", "Enemy.Locomotion.TeleportWaypointAction")["_waypoint"] = "Level/Route/B";
+       },
+       {{"Level/Route/B",
+         "Enemy.Locomotion.TeleportWaypointActions lead in a cycle (B -> B): the enemy is put from one to the next "
+         "without end",
+         false}}},
+      {"two waypoints teleporting to each other",
+       [](Json& level) {
+         game_test::RemoveComponent(level, "Route/A", "Enemy.Locomotion.GotoNextWaypointAction");
+         NodeAt(level, "Route/A")["components"].push_back(
+             {{"type", "Enemy.Locomotion.TeleportWaypointAction"}, {"fields", {{"_waypoint", "Level/Route/B"}}}});
+       },
+       {{"Level/Route/A",
+         "Enemy.Locomotion.TeleportWaypointActions lead in a cycle (A -> B -> A): the enemy is put from one to the "
+         "next without end",
+         false}}},
+  };
+  for (const Case& c : cases) {
+    Json level = Json::parse(Text("clean.json"));
+    c.edit(level);
+    const std::vector<LevelProblem> problems = Check(level.dump());
+    ASSERT_EQ(problems.size(), c.problems.size())
+        << c.name << ": " << ::testing::PrintToString(Lines(problems, "level.json"));
+    for (size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_EQ(problems[i].objectPath, c.problems[i].objectPath) << c.name;
+      EXPECT_EQ(problems[i].problem, c.problems[i].problem) << c.name;
+      EXPECT_EQ(problems[i].refused, c.problems[i].refused) << c.name;
+    }
+  }
 }
 
 // What the parser finds is reported as it words it, every error of the file, and nothing else is checked.
