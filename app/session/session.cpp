@@ -14,6 +14,7 @@
 #include "engine/prefs/preference_store.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
+#include "game/tools/level_check.hpp"
 
 namespace app {
 namespace {
@@ -32,6 +33,11 @@ bool PlaySingleLevel(engine::World& world, const std::string& file, std::string&
     return false;
   }
   if (std::string problem = CheckLevelTemplate(**parsed, file); !problem.empty()) {
+    error = problem;
+    return false;
+  }
+  // What the level checker refuses, the game refuses: one set of rules, one message.
+  if (std::string problem = Tools::RefusalLine(world.Assets().Root(), text, file); !problem.empty()) {
     error = problem;
     return false;
   }

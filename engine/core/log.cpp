@@ -54,6 +54,9 @@ void Log::Exception(std::string_view kind, std::string_view message, const Objec
 void Log::SetEcho(bool echo) {
   g_echo = echo;
 }
+bool Log::Echo() {
+  return g_echo;
+}
 
 LogCapture::LogCapture() {
   Captures().push_back(this);

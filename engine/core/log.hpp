@@ -33,6 +33,7 @@ class Log {
 
   // Standard output is on by default; tests and benchmarks turn it off.
   static void SetEcho(bool echo);
+  static bool Echo();
 
   static const char* LevelName(LogLevel level);
 };

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/instantiate.hpp"
 #include "engine/assets/type_registry.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/nav/nav_agent.hpp"
 #include "engine/nav/nav_surface.hpp"
@@ -388,6 +389,17 @@ std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std
 std::vector<LevelProblem> RefusedProblems(std::vector<LevelProblem> problems) {
   std::erase_if(problems, [](const LevelProblem& problem) { return !problem.refused; });
   return problems;
+}
+
+std::string RefusalLine(const std::filesystem::path& assetRoot, std::string_view json, std::string_view name) {
+  const bool echo = engine::Log::Echo();
+  engine::Log::SetEcho(false);
+  const std::vector<LevelProblem> refused = RefusedProblems(CheckLevel(assetRoot, json, name));
+  engine::Log::SetEcho(echo);
+  if (refused.empty()) return "";
+  std::string line = refused.front().Line(name);
+  if (refused.size() > 1) line += " (and " + std::to_string(refused.size() - 1) + " more problems)";
+  return line;
 }
 
 }  // namespace Tools

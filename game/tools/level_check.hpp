@@ -62,4 +62,8 @@ std::vector<LevelProblem> CheckLevel(const std::filesystem::path& assetRoot, std
 // and a game (the --level check, the checker's verdict) is this one list.
 std::vector<LevelProblem> RefusedProblems(std::vector<LevelProblem> problems);
 
+// Why the game refuses the level `json` (checked as CheckLevel does, with the log kept quiet meanwhile): the first
+// refusal as one line naming `name` (LevelProblem::Line), with how many more there are; "" for a level it plays.
+std::string RefusalLine(const std::filesystem::path& assetRoot, std::string_view json, std::string_view name);
+
 }  // namespace Tools
