@@ -394,7 +394,7 @@ std::vector<LevelProblem> RefusedProblems(std::vector<LevelProblem> problems) {
 std::string RefusalLine(const std::filesystem::path& assetRoot, std::string_view json, std::string_view name) {
   const bool echo = engine::Log::Echo();
   engine::Log::SetEcho(false);
-  const std::vector<LevelProblem> refused = RefusedProblems(CheckLevel(assetRoot, json, name));
+  const std::vector<LevelProblem> refused = RefusedProblems(Check(assetRoot, json, name, false));
   engine::Log::SetEcho(echo);
   if (refused.empty()) return "";
   std::string line = refused.front().Line(name);
