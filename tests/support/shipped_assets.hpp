@@ -9,7 +9,8 @@ namespace testing_support {
 // assets/.
 inline std::filesystem::path ShippedAssetRoot() {
   if (const char* env = std::getenv("SPOOK_ASSETS")) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+  // Resolved: the build may reach this header through a symlinked include folder.
+  return std::filesystem::weakly_canonical(__FILE__).parent_path().parent_path().parent_path() / "assets";
 }
 
 }  // namespace testing_support
