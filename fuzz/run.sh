@@ -38,6 +38,7 @@ declare -A asset_seeds=(
   [image_file]="assets/textures"
   [wav_file]="assets/sounds"
   [script_parser]="assets/levels"
+  [level_check]="assets/levels"
   [preferences]=""
 )
 
