@@ -20,7 +20,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/nav/nav_agent.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "engine/render/camera.hpp"
 #include "game/enemy/enemy_controller.hpp"
 #include "game/game_flow/level_container.hpp"
 #include "game/game_setup.hpp"
@@ -108,8 +110,8 @@ inline app::Script StartScript() {
 // Keeps the ghost on the move and alive: every `interval` seconds a tap on the floor of a safe room (dark, and not
 // where the enemy is or walks to, since it lights the rooms it enters) reached without passing through an unsafe one,
 // preferring the one farthest from the enemy. When no floor is safe the ghost stays where it is for that interval.
-// Floors are the active objects tagged "Floor" whose name no other active object has, so that a script line can name
-// them.
+// Floors are the active objects tagged "Floor" on screen whose name no other active object has, so that a script line
+// can name and tap them.
 class FloorTapper {
  public:
   explicit FloorTapper(double interval) : interval_(interval) {}
@@ -151,7 +153,7 @@ class FloorTapper {
     std::string best;
     float bestScore = -1e9f;
     for (engine::GameObject* floor : world.FindGameObjectsWithTag("Floor")) {
-      if (names.count(floor->Name()) != 1) continue;
+      if (names.count(floor->Name()) != 1 || !OnScreen(world, *floor)) continue;
       const engine::Vec3 target = floor->transform().Position() + kChestHeight;
       const Common::Room* room = Common::Room::Find(target);
       if (!room || unsafe(room)) continue;
@@ -174,6 +176,15 @@ class FloorTapper {
       }
     }
     return best;
+  }
+
+  static bool OnScreen(engine::World& world, const engine::GameObject& floor) {
+    const engine::Camera* camera = engine::Camera::Main(world);
+    const engine::Collider* collider = floor.GetComponent<engine::Collider>();
+    if (!camera || !collider) return false;
+    const engine::Vec3 screen = camera->WorldToScreenPoint(collider->WorldBounds().Center());
+    const engine::Vec2 size = world.ScreenSize();
+    return screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x <= size.x && screen.y <= size.y;
   }
 
   static constexpr engine::Vec3 kChestHeight{0, 1, 0};
