@@ -22,6 +22,8 @@
 #include "bench/house_copies.hpp"
 #include "bench/registered_benchmarks.hpp"
 #include "engine/assets/instantiate.hpp"
+#include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_surface.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
@@ -51,7 +53,8 @@ struct Row {
   size_t objects = 0;
   double median = 0, p99 = 0, tap = 0;  // microseconds
   int taps = 0;
-  double load = 0;  // milliseconds
+  double load = 0;                                              // milliseconds
+  double parse = 0, instantiate = 0, firstFrame = 0, bake = 0;  // parts of it, each the median of its own
 };
 std::vector<Row> g_rows;
 
@@ -100,8 +103,18 @@ engine::Transform* LevelParent(engine::World& world) {
   return nullptr;
 }
 
-// One load as the level manager places a level, timed from the text to the end of its first frame; milliseconds.
-bool LoadOnce(const std::string& text, double& milliseconds, std::string& error) {
+struct LoadTimes {
+  double parse = 0, instantiate = 0, firstFrame = 0, bake = 0;
+  double Total() const { return parse + instantiate + firstFrame; }
+};
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// One load as the level manager places a level, timed from the text to the end of its first frame, with the
+// navigation bake (part of the instantiation) timed again on its own.
+bool LoadOnce(const std::string& text, LoadTimes& times, std::string& error) {
   auto world = game_bench::NewGameWorld(error);
   if (!world) return false;
   world->Assets().AddFile(kCatalogueAssetPath, R"({"levels": []})");
@@ -115,14 +128,24 @@ bool LoadOnce(const std::string& text, double& milliseconds, std::string& error)
     error = parsed.Error().Text();
     return false;
   }
+  const auto parsedAt = Clock::now();
   auto level = engine::Instantiate(*world, **parsed, parent);
   if (!level) {
     error = level.Error().Text();
     return false;
   }
+  const auto instantiatedAt = Clock::now();
   if (parent) (*level)->transform().SetPosition(parent->Position());
   world->Step(game_bench::kFrameTime);
-  milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  times = {Milliseconds(start, parsedAt), Milliseconds(parsedAt, instantiatedAt),
+           Milliseconds(instantiatedAt, Clock::now()), 0};
+  if (const auto* surface = (*level)->GetComponent<engine::NavSurface>()) {
+    const engine::NavMeshInput input = engine::CollectNavMeshInput(**level, (*level)->transform().Position());
+    const auto bakeStart = Clock::now();
+    const engine::NavMeshBuildResult baked = engine::BuildNavMesh(input, surface->BuildSettings());
+    times.bake = Milliseconds(bakeStart, Clock::now());
+    benchmark::DoNotOptimize(baked);
+  }
   return true;
 }
 
@@ -141,16 +164,25 @@ void BM_HouseCopies(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    std::vector<double> loads;
+    std::vector<LoadTimes> loads;
     for (int load = 0; load < kLoads; ++load) {
-      double ms = 0;
-      if (!LoadOnce(text, ms, error)) {
+      LoadTimes times;
+      if (!LoadOnce(text, times, error)) {
         state.SkipWithError(error.c_str());
         return;
       }
-      loads.push_back(ms);
+      loads.push_back(times);
     }
-    row.load = Median(loads);
+    const auto median = [&](auto part) {
+      std::vector<double> values;
+      for (const LoadTimes& load : loads) values.push_back(part(load));
+      return Median(values);
+    };
+    row.load = median([](const LoadTimes& t) { return t.Total(); });
+    row.parse = median([](const LoadTimes& t) { return t.parse; });
+    row.instantiate = median([](const LoadTimes& t) { return t.instantiate; });
+    row.firstFrame = median([](const LoadTimes& t) { return t.firstFrame; });
+    row.bake = median([](const LoadTimes& t) { return t.bake; });
   }
   state.counters["objects"] = static_cast<double>(row.objects);
   state.counters["median_us"] = row.median;
@@ -179,10 +211,12 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--write-level") return WriteLevel(std::atoi(argv[2]), argv[3]);
   if (!game_bench::RunRegisteredBenchmarks(argc, argv)) return 1;
   if (g_rows.empty()) return 1;
-  std::printf("copies objects frame_median_us frame_p99_us tap_frame_us (taps) load_ms\n");
+  std::printf(
+      "copies objects frame_median_us frame_p99_us tap_frame_us (taps) load_ms = parse + instantiate (bake) "
+      "+ first frame\n");
   for (const Row& row : g_rows)
-    std::printf("%6d %7zu %15.1f %12.1f %12.1f (%d) %7.2f\n", row.copies, row.objects, row.median, row.p99, row.tap,
-                row.taps, row.load);
+    std::printf("%6d %7zu %15.1f %12.1f %12.1f (%d) %7.2f = %.2f + %.2f (%.2f) + %.2f\n", row.copies, row.objects,
+                row.median, row.p99, row.tap, row.taps, row.load, row.parse, row.instantiate, row.bake, row.firstFrame);
   const auto at = [](int copies) {
     for (const Row& row : g_rows)
       if (row.copies == copies) return row;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -48,10 +50,14 @@ class Component : public Object {
   bool awake_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool dying_ = false;         // the destruction is running
+  size_t liveIndex_ = 0;       // position in the world's list of live components of its exact type
+  uint64_t attachSerial_ = 0;  // attachment order, which is the order of the components of one object
 };
 
 // A component that takes part in the frame: Start before its first Update, Update each frame, LateUpdate after all
 // updates, physics contacts, and a press on its object's own collider. See World::Step for the order.
+// The world visits in Update and LateUpdate only the behaviours that override them: the base versions tell it that
+// there is nothing to call, and the behaviour leaves that pass for good (so an override must not call them).
 class Behaviour : public Component {
  public:
   bool HasStarted() const { return started_; }
@@ -67,13 +73,19 @@ class Behaviour : public Component {
 
  protected:
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { overridesUpdate_ = false; }
+  virtual void LateUpdate() { overridesLateUpdate_ = false; }
 
  private:
   friend class World;
   bool started_ = false;
-  size_t listIndex_ = 0;  // position in the world's behaviour list
+  bool overridesUpdate_ = true;  // until the base Update runs
+  bool overridesLateUpdate_ = true;
+  // Positions in the world's lists: every behaviour, the ones waiting for Start, and the Update and LateUpdate ones.
+  size_t listIndex_ = 0;
+  size_t startIndex_ = 0;
+  size_t updateIndex_ = 0;
+  size_t lateUpdateIndex_ = 0;
 };
 
 }  // namespace engine

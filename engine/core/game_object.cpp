@@ -38,6 +38,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::OnParentChanged(SceneId formerScene) {
+  ++world_->hierarchyVersion_;
   if (!transform_->Parent()) scene_ = formerScene;
   if (building_ || dying_) return;
   const bool parentActive = !transform_->Parent() || transform_->Parent()->gameObject().activeInHierarchy_;

@@ -53,6 +53,10 @@ World::~World() {
       DestroyNow(*object);
   objects_.clear();
   behaviours_.clear();
+  unstarted_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  live_.clear();
   if (g_current == this) g_current = previous_;
 }
 
@@ -103,28 +107,47 @@ void World::Step(float dt) {
   Compact();
 }
 
+// Only the behaviours still waiting for Start are visited; a started one leaves the list at the end of the pass.
 void World::RunStartPass() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || b->started_ || !b->awake_ || !b->IsActiveAndEnabled()) continue;
+  bool anyStarted = false;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Behaviour* b = unstarted_[i];
+    if (!b || !b->awake_ || !b->IsActiveAndEnabled()) continue;
     b->started_ = true;
+    unstarted_[i] = nullptr;
+    anyStarted = true;
     b->Start();
   }
+  if (!anyStarted) return;
+  std::erase(unstarted_, nullptr);
+  for (size_t i = 0; i < unstarted_.size(); ++i) unstarted_[i]->startIndex_ = i;
 }
 
+// A behaviour whose Update turns out to be the base one leaves the list. Its slot is read again after the call: a
+// behaviour destroyed in its own Update has been taken out of the list already.
 void World::RunUpdatePass() {
-  const size_t count = behaviours_.size();
+  const size_t count = updaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+    Behaviour* b = updaters_[i];
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    b->Update();
+    if (updaters_[i] == b && !b->overridesUpdate_) {
+      updaters_[i] = nullptr;
+      needsCompaction_ = true;
+    }
   }
 }
 
 void World::RunLateUpdatePass() {
-  const size_t count = behaviours_.size();
+  const size_t count = lateUpdaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+    Behaviour* b = lateUpdaters_[i];
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    b->LateUpdate();
+    if (lateUpdaters_[i] == b && !b->overridesLateUpdate_) {
+      lateUpdaters_[i] = nullptr;
+      needsCompaction_ = true;
+    }
   }
 }
 
@@ -148,6 +171,7 @@ GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) 
   auto transform = std::unique_ptr<Transform>(new Transform());
   object.transform_ = transform.get();
   transform->owner_ = &object;
+  AddLive(*transform);
   object.components_.push_back(std::move(transform));
   if (parent) {
     object.transform_->parent_ = parent;
@@ -172,9 +196,16 @@ void World::FinishBuilding(std::span<GameObject* const> objects) {
 }
 
 void World::OnComponentAttached(Component& component) {
+  AddLive(component);
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
     behaviour->listIndex_ = behaviours_.size();
     behaviours_.push_back(behaviour);
+    behaviour->startIndex_ = unstarted_.size();
+    unstarted_.push_back(behaviour);
+    behaviour->updateIndex_ = updaters_.size();
+    updaters_.push_back(behaviour);
+    behaviour->lateUpdateIndex_ = lateUpdaters_.size();
+    lateUpdaters_.push_back(behaviour);
   }
   GameObject& owner = component.gameObject();
   if (owner.building_ || owner.dying_ || !owner.activeInHierarchy_) return;
@@ -312,8 +343,10 @@ void World::DestroyNow(GameObject& root) {
   root.transform().parent_ = nullptr;
 
   for (GameObject* object : subtree)
-    for (const auto& c : object->components_)
-      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) behaviours_[behaviour->listIndex_] = nullptr;
+    for (const auto& c : object->components_) {
+      RemoveLive(*c);
+      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) Forget(*behaviour);
+    }
 
   // Children first, so no object outlives its parent even for a moment.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_[(*it)->worldIndex_].reset();
@@ -328,7 +361,8 @@ void World::DestroyNow(Component& component) {
     component.OnDisable();
   }
   if (component.awake_) component.OnDestroy();
-  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviours_[behaviour->listIndex_] = nullptr;
+  RemoveLive(component);
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) Forget(*behaviour);
   auto& list = component.gameObject().components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);
@@ -384,6 +418,45 @@ void World::Compact() {
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   std::erase(behaviours_, nullptr);
   for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
+  std::erase(unstarted_, nullptr);
+  for (size_t i = 0; i < unstarted_.size(); ++i) unstarted_[i]->startIndex_ = i;
+  std::erase(updaters_, nullptr);
+  for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateIndex_ = i;
+  std::erase(lateUpdaters_, nullptr);
+  for (size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateIndex_ = i;
+}
+
+void World::Forget(Behaviour& behaviour) {
+  behaviours_[behaviour.listIndex_] = nullptr;
+  if (!behaviour.started_ && behaviour.startIndex_ < unstarted_.size() &&
+      unstarted_[behaviour.startIndex_] == &behaviour)
+    unstarted_[behaviour.startIndex_] = nullptr;
+  if (behaviour.overridesUpdate_) updaters_[behaviour.updateIndex_] = nullptr;
+  if (behaviour.overridesLateUpdate_) lateUpdaters_[behaviour.lateUpdateIndex_] = nullptr;
+}
+
+void World::AddLive(Component& component) {
+  ++hierarchyVersion_;
+  component.attachSerial_ = nextAttachSerial_++;
+  std::vector<Component*>& list = live_[std::type_index(typeid(component))];
+  component.liveIndex_ = list.size();
+  list.push_back(&component);
+}
+
+// Swap-remove: the lists keep no order (lookups order by creation themselves).
+void World::RemoveLive(Component& component) {
+  ++hierarchyVersion_;
+  std::vector<Component*>& list = live_[std::type_index(typeid(component))];
+  Component* last = list.back();
+  list[component.liveIndex_] = last;
+  last->liveIndex_ = component.liveIndex_;
+  list.pop_back();
+}
+
+std::span<Component* const> World::LiveOfExactType(const std::type_info& type) const {
+  const auto found = live_.find(std::type_index(type));
+  if (found == live_.end()) return {};
+  return found->second;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/frame_time.hpp"
@@ -72,22 +77,44 @@ class World {
   void FinishBuilding(std::span<GameObject* const> objects);
 
   // First / all components of type T (or implementing interface T) on objects active in the hierarchy, or on every
-  // live object with `includeInactive`, in creation order.
+  // live object with `includeInactive`, in creation order. For a final T the world answers from its live components
+  // of that exact type, without visiting the other objects.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (const auto& object : objects_) {
-      if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
-      if (T* found = object->GetComponent<T>()) return found;
+    return FindObjectOfTypeWhere<T>([](const T&) { return true; }, includeInactive);
+  }
+  // The first of them for which `accept(const T&)` is true, or null.
+  template <class T, class Accept>
+  T* FindObjectOfTypeWhere(Accept&& accept, bool includeInactive = false) const {
+    if constexpr (std::is_final_v<T>) {
+      T* best = nullptr;
+      for (Component* c : LiveOfExactType(typeid(T))) {
+        if (!Counts(*c, includeInactive) || (best && !Earlier(*c, *best))) continue;
+        if (T* t = static_cast<T*>(c); accept(std::as_const(*t))) best = t;
+      }
+      return best;
+    } else {
+      for (const auto& object : objects_) {
+        if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
+        for (const auto& c : object->Components())
+          if (auto* t = dynamic_cast<T*>(c.get()); t && accept(std::as_const(*t))) return t;
+      }
+      return nullptr;
     }
-    return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
-    for (const auto& object : objects_) {
-      if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
-      for (const auto& c : object->Components())
-        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    if constexpr (std::is_final_v<T>) {
+      for (Component* c : LiveOfExactType(typeid(T)))
+        if (Counts(*c, includeInactive)) found.push_back(static_cast<T*>(c));
+      std::sort(found.begin(), found.end(), [](const T* a, const T* b) { return Earlier(*a, *b); });
+    } else {
+      for (const auto& object : objects_) {
+        if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
+        for (const auto& c : object->Components())
+          if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      }
     }
     return found;
   }
@@ -120,6 +147,11 @@ class World {
   int TargetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+  // Grows whenever the shape of the scene changes: a component added or destroyed, an object created, destroyed
+  // or given another parent (not when objects are switched on or off). What is derived from the hierarchy is cached
+  // against it.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+
   // Orderly quit: behaviours get OnApplicationQuit, preferences are saved; the front end stops stepping.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
@@ -143,6 +175,21 @@ class World {
   void FlushDestroyQueue();
   void Compact();
 
+  // Live components by exact type, for the lookups of final types; each list in no particular order.
+  void AddLive(Component& component);
+  void RemoveLive(Component& component);
+  std::span<Component* const> LiveOfExactType(const std::type_info& type) const;
+  static bool Counts(const Component& c, bool includeInactive) {
+    return includeInactive || c.gameObject().ActiveInHierarchy();
+  }
+  // Creation order of objects, then the order of components on one object.
+  static bool Earlier(const Component& a, const Component& b) {
+    const size_t objectA = a.gameObject().worldIndex_, objectB = b.gameObject().worldIndex_;
+    return objectA != objectB ? objectA < objectB : a.attachSerial_ < b.attachSerial_;
+  }
+  // Takes a behaviour out of the frame's lists (when destroyed).
+  void Forget(Behaviour& behaviour);
+
   void RunStartPass();
   void RunUpdatePass();
   void RunLateUpdatePass();
@@ -158,7 +205,14 @@ class World {
   bool quitRequested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed, compacted at the end of a frame
+  // Creation order; null where destroyed (or, for the last three, done), compacted at the end of a frame.
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> unstarted_;
+  std::vector<Behaviour*> updaters_;
+  std::vector<Behaviour*> lateUpdaters_;
+  std::unordered_map<std::type_index, std::vector<Component*>> live_;
+  uint64_t nextAttachSerial_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   std::vector<ObjectHandle> destroyQueue_;
   // Working space of (de)activating a hierarchy, kept at its working size so that switching objects on and off
   // allocates nothing; used as a stack by nested calls (see ActivateHierarchy).

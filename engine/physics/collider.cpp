@@ -33,7 +33,12 @@ WorldPlacement Place(const Transform& transform, const Vec3& localPoint) {
 }  // namespace
 
 Rigidbody* Collider::AttachedRigidbody() const {
-  return gameObject().GetComponentInParent<Rigidbody>();
+  const uint64_t version = world().HierarchyVersion();
+  if (rigidbodyVersion_ != version) {
+    rigidbody_ = gameObject().GetComponentInParent<Rigidbody>();
+    rigidbodyVersion_ = version;
+  }
+  return rigidbody_;
 }
 
 void Collider::OnEnable() {

@@ -30,7 +30,7 @@ class Collider : public Component {
   // around its turned corners).
   Bounds WorldBounds() const { return BoundsOf(WorldShape()); }
   // The body this collider belongs to: the Rigidbody on its object or its nearest ancestor with one; null when
-  // none, for scenery.
+  // none, for scenery. Looked up again only after the hierarchy changed (World::HierarchyVersion).
   Rigidbody* AttachedRigidbody() const;
 
   // Fields in level files (see RegisterPhysicsComponents): "isTrigger" (bool).
@@ -49,6 +49,8 @@ class Collider : public Component {
   friend class ContactTracker;
 
   bool isTrigger_ = false;
+  mutable Rigidbody* rigidbody_ = nullptr;
+  mutable uint64_t rigidbodyVersion_ = ~uint64_t{0};  // the hierarchy version rigidbody_ was found at
   // Non-zero while the collider is in the physics world; each joining gets a new number, so anything remembered
   // about an earlier membership (an overlap in progress) no longer matches after the collider left.
   uint32_t serial_ = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -9,8 +12,9 @@
 
 namespace Common {
 
-// Marks a tappable object. On the frame the pointer goes down, every Clickable casts a ray from the main camera
-// through the pointer; the one whose own collider is the nearest hit publishes it on the shared Clicked event.
+// Marks a tappable object. On the frame the pointer goes down, a ray is cast from the main camera through the pointer
+// (once for all Clickables: the first one to update that frame casts it); the one whose own collider is the nearest
+// hit publishes it on the shared Clicked event.
 class Clickable : public engine::Behaviour {
  public:
   // One subscriber list for all Clickables. Destroying any Clickable empties it (levels are replaced by reloading
@@ -23,9 +27,18 @@ class Clickable : public engine::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override { Clicked.Clear(); }
+  void OnDestroy() override;
 
  private:
+  // The ray of the current tap, shared by every Clickable of the world.
+  struct TapHit {
+    const engine::World* world = nullptr;  // null: nothing cast yet
+    uint64_t frame = 0;
+    std::optional<engine::RaycastHit> hit;
+  };
+  const std::optional<engine::RaycastHit>& TapHitThisFrame();
+  static TapHit _tapHit;
+
   engine::Ref<engine::Camera> _camera;
   engine::Ref<engine::Collider> _collider;
 };

@@ -45,7 +45,7 @@ struct Exposure {
 // "Idle 1", "Idle 2", "Fly", "Possession", "Unpossession" and "Death"; the last three report their ends through the
 // relay. The controller keeps listening to taps, rooms and its relay while its object is inactive (inside an
 // object). Main thread only.
-class Controller : public engine::Behaviour, public Common::IPausable {
+class Controller final : public engine::Behaviour, public Common::IPausable {
  public:
   // Raised once, when the ghost is killed.
   engine::Event<> Died;

@@ -23,9 +23,8 @@ bool Floor::Contains(const Room& room) const {
 }
 
 Floor* Floor::Find(const Room& room) {
-  for (Floor* floor : engine::World::Current().FindObjectsOfType<Floor>())
-    if (floor->Contains(room)) return floor;
-  return nullptr;
+  return engine::World::Current().FindObjectOfTypeWhere<Floor>(
+      [&room](const Floor& floor) { return floor.Contains(room); });
 }
 
 }  // namespace Common

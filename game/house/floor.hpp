@@ -12,13 +12,13 @@ namespace Common {
 //
 // Lives on the floor's object. Its rooms are listed in the level file or, when the list is left empty, are the
 // active rooms on the floor's object and below it at creation. Main thread only.
-class Floor : public engine::Behaviour {
+class Floor final : public engine::Behaviour {
  public:
   // The floor's entrance node, or null when the level sets none.
   engine::Transform* Entrance() const { return _entrance.Get(); }
   // Whether `room` is one of this floor's rooms.
   bool Contains(const Room& room) const;
-  // The first active floor of the scene that contains `room`, or null. Searches the scene on every call.
+  // The first active floor of the scene that contains `room`, or null. Asks the world on every call.
   static Floor* Find(const Room& room);
 
   // Level-file fields: "_rooms" (list of rooms; may be left empty) and "_entrance" (an object).

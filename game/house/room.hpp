@@ -27,7 +27,7 @@ namespace Common {
 // and the model are set on it in the level file. The ghost is the object tagged "Player", the enemy an object tagged
 // "Enemy" that carries an Enemy::Controller; anything else passing through the volumes is ignored. Every room starts
 // dark. Main thread only.
-class Room : public engine::Behaviour {
+class Room final : public engine::Behaviour {
  public:
   // The shared events. Destroying any room drops every subscriber of all five (rooms go with their level, and the
   // next level's components subscribe again as they are created). The room and enemy passed are valid during the
