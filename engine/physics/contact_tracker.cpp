@@ -1,7 +1,6 @@
 #include "engine/physics/contact_tracker.hpp"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 #include "engine/core/game_object.hpp"
@@ -43,22 +42,23 @@ void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
   receivers_.reserve(mostComponents);
 }
 
+// Only pairs with a body can touch, and bodies are few: each body is tested against every other collider (scenery,
+// and the bodies listed after it), which costs less than sorting every collider of the scene.
 void ContactTracker::FindContacts() {
   current_.clear();
   // Room for a contact per collider, and as much as the other list has (they swap every step): steady play rarely
   // has more contacts than colliders, so contacts come and go without growing either list.
   current_.reserve(std::max(proxies_.size(), previous_.capacity()));
-  sweep_.resize(proxies_.size());
-  std::iota(sweep_.begin(), sweep_.end(), 0u);
-  std::sort(sweep_.begin(), sweep_.end(),
-            [&](uint32_t a, uint32_t b) { return proxies_[a].bounds.min.x < proxies_[b].bounds.min.x; });
-  for (size_t i = 0; i < sweep_.size(); ++i) {
-    const Proxy& a = proxies_[sweep_[i]];
-    for (size_t j = i + 1; j < sweep_.size(); ++j) {
-      const Proxy& b = proxies_[sweep_[j]];
-      if (b.bounds.min.x > a.bounds.max.x) break;  // nothing further along x can reach a
-      // Scenery never meets scenery, and a body never meets itself.
-      if ((!a.body && !b.body) || a.body == b.body) continue;
+  bodies_.clear();
+  bodies_.reserve(proxies_.size());
+  for (uint32_t i = 0; i < proxies_.size(); ++i)
+    if (proxies_[i].body) bodies_.push_back(i);
+  for (const uint32_t ai : bodies_) {
+    const Proxy& a = proxies_[ai];
+    for (uint32_t bi = 0; bi < proxies_.size(); ++bi) {
+      const Proxy& b = proxies_[bi];
+      // A pair of bodies is met once, from its first one; a body never meets itself.
+      if ((b.body && bi <= ai) || a.body == b.body) continue;
       if (!a.bounds.Intersects(b.bounds) || !Overlaps(a.shape, b.shape)) continue;
       // The trigger's side is told first; otherwise the collider enabled first.
       const bool aFirst = a.trigger != b.trigger ? a.trigger : a.serial < b.serial;

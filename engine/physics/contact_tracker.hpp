@@ -56,7 +56,7 @@ class ContactTracker {
 
   // 1. Shapes, bounds and bodies of every collider.
   void Refresh(const std::vector<Collider*>& colliders);
-  // 2. Sweep along x over the bounds, exact test of the candidates; fills current_, sorted by key.
+  // 2. Bounds, then the exact test, of every pair with a body; fills current_, sorted by key.
   void FindContacts();
   // 3. Merges previous_ and current_ into events_.
   void Compare();
@@ -66,7 +66,7 @@ class ContactTracker {
   void Deliver(Message message, const Contact& contact, Collider& receiver, Collider& other);
 
   std::vector<Proxy> proxies_;
-  std::vector<uint32_t> sweep_;  // indices into proxies_ by ascending bounds.min.x
+  std::vector<uint32_t> bodies_;  // indices into proxies_ of the colliders that belong to a body
   std::vector<Contact> previous_;
   std::vector<Contact> current_;
   std::vector<Event> events_;

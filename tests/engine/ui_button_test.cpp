@@ -108,6 +108,23 @@ TEST_F(UiButtons, APressAndReleaseBetweenTwoFramesStillClick) {
   EXPECT_EQ(clicks, Clicks{"left"});
 }
 
+// The UI is laid out again only when something changed, and always for a press: what happened to the buttons over
+// quiet frames counts at the next tap.
+TEST_F(UiButtons, ChangesDuringFramesWithoutThePointerCountAtTheNextTap) {
+  Button& left = AddButton("left", canvas.transform(), kLeft);
+  Button& right = AddButton("right", canvas.transform(), kRight);
+  world.StepFrames(5);
+
+  left.transform().SetLocalPosition({kNowhere.x, kNowhere.y, 0});  // moved by code, as a tween does
+  world.DestroyImmediate(right.gameObject());
+  AddButton("new", canvas.transform(), kRight);
+  world.StepFrames(5);
+  Tap(kNowhere);
+  Tap(kLeft);
+  Tap(kRight);
+  EXPECT_EQ(TakeClicks(), (Clicks{"left", "new"}));
+}
+
 TEST(UiButtonBlocking, WhatStopsAClickAndWhatLetsThePressThrough) {
   struct Case {
     const char* what;

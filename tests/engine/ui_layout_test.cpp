@@ -146,6 +146,21 @@ TEST_F(UiLayout, TransformPositionsFollowTheAnchorsWhenTheScreenChanges) {
   EXPECT_EQ(button.transform().Position(), Vec3(360, 1180, 0));
 }
 
+TEST_F(UiLayout, ACanvasScaleChangedAfterQuietFramesStillMovesTheTransforms) {
+  RectTransform& corner =
+      AddElement(world, "corner", root, {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .anchoredPosition = {-50, -50}});
+  world.StepFrames(3);
+  EXPECT_EQ(corner.transform().Position(), Vec3(670, 1230, 0));
+
+  canvas.SetScaling(Canvas::ScaleMode::ConstantPixelSize);
+  canvas.SetConstantScale(2);  // the canvas is now 360 x 640 units
+  world.StepFrame();
+  EXPECT_EQ(corner.transform().Position(), Vec3(310, 590, 0));
+  canvas.SetConstantScale(4);
+  world.StepFrame();
+  EXPECT_EQ(corner.transform().Position(), Vec3(130, 270, 0));
+}
+
 TEST_F(UiLayout, MovingAndScalingTheTransformMovesAndScalesTheRect) {
   RectTransform& panel = AddElement(world, "panel", root, {.sizeDelta = {400, 200}});
   RectTransform& icon = AddElement(world, "icon", panel.transform(), {.sizeDelta = {40, 20}});
