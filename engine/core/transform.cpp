@@ -21,6 +21,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(const Vec3& position) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+  Touch();
 }
 
 Quat Transform::Rotation() const {
@@ -29,6 +30,7 @@ Quat Transform::Rotation() const {
 
 void Transform::SetRotation(const Quat& rotation) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+  Touch();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -37,6 +39,7 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::Rotate(const Vec3& axis, float degrees) {
   localRotation_ = glm::normalize(localRotation_ * math::AngleAxis(degrees, axis));
+  Touch();
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
@@ -70,6 +73,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
   const SceneId formerScene = gameObject().Scene();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     SetPosition(position);

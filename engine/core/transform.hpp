@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +14,28 @@ namespace engine {
 class Transform final : public Component {
  public:
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& position) { localPosition_ = position; }
+  void SetLocalPosition(const Vec3& position) {
+    localPosition_ = position;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& rotation) { localRotation_ = glm::normalize(rotation); }
+  void SetLocalRotation(const Quat& rotation) {
+    localRotation_ = glm::normalize(rotation);
+    Touch();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& scale) { localScale_ = scale; }
+  void SetLocalScale(const Vec3& scale) {
+    localScale_ = scale;
+    Touch();
+  }
   Vec3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = math::FromEuler(degrees); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }
+
+  // A clock that ticks at every change of any transform's local values or parent, and when this transform last
+  // changed. What is computed from a chain of transforms at clock value C is still right while every transform of
+  // the chain has LastChange() <= C.
+  static uint64_t ChangeClock() { return changeClock_; }
+  uint64_t LastChange() const { return lastChange_; }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& position);
@@ -61,6 +77,10 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
 
+  void Touch() { lastChange_ = ++changeClock_; }
+
+  static inline uint64_t changeClock_ = 0;  // main thread only, like the rest of the world
+  uint64_t lastChange_ = ++changeClock_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0, 0, 0};

@@ -341,6 +341,7 @@ void World::DestroyNow(GameObject& root) {
 
   if (Transform* parent = root.transform().Parent()) std::erase(parent->children_, &root.transform());
   root.transform().parent_ = nullptr;
+  root.transform().Touch();
 
   for (GameObject* object : subtree)
     for (const auto& c : object->components_) {

@@ -41,6 +41,26 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return rigidbody_;
 }
 
+const Shape& Collider::CurrentWorldShape() const {
+  RefreshShape();
+  return shape_;
+}
+
+const Bounds& Collider::CurrentWorldBounds() const {
+  RefreshShape();
+  return bounds_;
+}
+
+void Collider::RefreshShape() const {
+  bool current = shapeClock_ != 0 && Fields() == shapeFields_;
+  for (const Transform* t = &transform(); t && current; t = t->Parent()) current = t->LastChange() <= shapeClock_;
+  if (current) return;
+  shape_ = WorldShape();
+  bounds_ = BoundsOf(shape_);
+  shapeFields_ = Fields();
+  shapeClock_ = Transform::ChangeClock();
+}
+
 void Collider::OnEnable() {
   world().Physics().Register(*this);
 }

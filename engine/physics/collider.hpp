@@ -29,6 +29,10 @@ class Collider : public Component {
   // The world-space axis-aligned box around WorldShape(), as the transform stands now (for a rotated box, the box
   // around its turned corners).
   Bounds WorldBounds() const { return BoundsOf(WorldShape()); }
+  // WorldShape() and WorldBounds() as well, but kept from the previous call while neither a transform from the
+  // collider's object up to its root nor the shape's own fields changed: most colliders are scenery that never moves.
+  const Shape& CurrentWorldShape() const;
+  const Bounds& CurrentWorldBounds() const;
   // The body this collider belongs to: the Rigidbody on its object or its nearest ancestor with one; null when
   // none, for scenery. Looked up again only after the hierarchy changed (World::HierarchyVersion).
   Rigidbody* AttachedRigidbody() const;
@@ -43,12 +47,25 @@ class Collider : public Component {
   Collider() = default;
   void OnEnable() override;
   void OnDisable() override;
+  // The fields that make the shape in local space, packed for comparison (a change means a new world shape).
+  struct ShapeFields {
+    Vec3 center;
+    Vec3 size;
+    bool operator==(const ShapeFields&) const = default;
+  };
+  virtual ShapeFields Fields() const = 0;
 
  private:
   friend class PhysicsWorld;
   friend class ContactTracker;
 
   bool isTrigger_ = false;
+  void RefreshShape() const;
+
+  mutable Shape shape_;
+  mutable Bounds bounds_;
+  mutable ShapeFields shapeFields_{};
+  mutable uint64_t shapeClock_ = 0;  // Transform::ChangeClock() when shape_ was computed; 0 before the first time
   mutable Rigidbody* rigidbody_ = nullptr;
   mutable uint64_t rigidbodyVersion_ = ~uint64_t{0};  // the hierarchy version rigidbody_ was found at
   // Non-zero while the collider is in the physics world; each joining gets a new number, so anything remembered
@@ -67,6 +84,10 @@ class BoxCollider final : public Collider {
 
   Shape WorldShape() const override;
 
+ protected:
+  ShapeFields Fields() const override { return {center_, size_}; }
+
+ public:
   // Fields in level files: "isTrigger", "center" ([x, y, z]), "size" ([x, y, z]).
   template <class B>
   static void Describe(B& b) {
@@ -91,6 +112,10 @@ class SphereCollider final : public Collider {
 
   Shape WorldShape() const override;
 
+ protected:
+  ShapeFields Fields() const override { return {center_, Vec3(radius_, 0, 0)}; }
+
+ public:
   // Fields in level files: "isTrigger", "center" ([x, y, z]), "radius" (number).
   template <class B>
   static void Describe(B& b) {

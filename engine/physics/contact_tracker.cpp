@@ -32,10 +32,8 @@ void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
   proxies_.clear();
   size_t mostComponents = 0;
   for (Collider* collider : colliders) {
-    Shape shape = collider->WorldShape();
-    const Bounds bounds = BoundsOf(shape);
-    proxies_.push_back(
-        Proxy{collider, collider->serial_, shape, bounds, collider->AttachedRigidbody(), collider->IsTrigger()});
+    proxies_.push_back(Proxy{collider, collider->serial_, collider->CurrentWorldShape(), collider->CurrentWorldBounds(),
+                             collider->AttachedRigidbody(), collider->IsTrigger()});
     mostComponents = std::max(mostComponents, collider->gameObject().Components().size());
   }
   // Room for the receivers of any collider's object, so that the first message to one does not grow the list.

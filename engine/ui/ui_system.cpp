@@ -17,8 +17,8 @@ namespace engine {
 // --- pointer ---------------------------------------------------------------------------------------------------
 
 void UiSystem::DispatchPointer() {
-  LayOut(/*place=*/true);
   const Input& pointer = world_.Pointer();
+  if (PlacementMayHaveChanged() || pointer.PointerDown() || pointer.PointerUp()) LayOut(/*place=*/true);
   const Vec2 position = pointer.PointerPosition();
   if (pointer.PointerDown()) {
     const ButtonTarget* target = ButtonAt(position);
@@ -31,6 +31,19 @@ void UiSystem::DispatchPointer() {
   if (!released->interactable || !released->button->Interactable()) return;
   // The handlers may destroy or deactivate anything, the button included; nothing here is touched after them.
   released->button->OnClick().Raise();
+}
+
+// Placing depends on the anchors (their setters place at once), the parents, and the size of each canvas.
+bool UiSystem::PlacementMayHaveChanged() {
+  bool changed = placedHierarchy_ != world_.HierarchyVersion() || placedScreen_ != world_.ScreenSize() ||
+                 placedScales_.size() != canvases_.size();
+  for (size_t i = 0; i < canvases_.size() && !changed; ++i) changed = placedScales_[i] != canvases_[i]->ScaleFactor();
+  if (!changed) return false;
+  placedHierarchy_ = world_.HierarchyVersion();
+  placedScreen_ = world_.ScreenSize();
+  placedScales_.clear();
+  for (const Canvas* canvas : canvases_) placedScales_.push_back(canvas->ScaleFactor());
+  return true;
 }
 
 const UiSystem::ButtonTarget* UiSystem::ButtonAt(Vec2 pixel) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -52,7 +53,8 @@ class UiSystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   // Frame pass 3, after the pointer is latched. Lays out every canvas (moving Transforms to their anchors after a
-  // change of screen size), then, from World::Pointer():
+  // change of screen size) when the pointer goes down or up or anything the anchoring depends on changed (the
+  // hierarchy, the screen size, a canvas's scale), then, from World::Pointer():
   //   down  the topmost button under the pointer whose canvas groups all block raycasts takes the press (buttons in
   //         a group that does not block are passed through; a non-interactable button still takes it);
   //   up    if the topmost such button under the pointer is the one that took the press, and it and every group
@@ -124,6 +126,14 @@ class UiSystem {
   World& world_;
   std::vector<Canvas*> canvases_;  // enable order
   Ref<Button> pressed_;            // took the current press
+
+  // Whether the Transforms may have left their anchors since the last placing layout.
+  bool PlacementMayHaveChanged();
+
+  // What the last placing layout was made for.
+  uint64_t placedHierarchy_ = ~uint64_t{0};
+  Vec2 placedScreen_{-1, -1};
+  std::vector<float> placedScales_;  // of canvases_, in order
 
   // Rebuilt by LayOut; their storage is kept from frame to frame.
   std::vector<Canvas*> drawOrder_;
