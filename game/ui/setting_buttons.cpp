@@ -47,6 +47,14 @@ void SettingButton::SetEnableClick(bool value) {
   childCanvas->SetBlocksRaycasts(value);
 }
 
+void SwitchButton::ChangeImage() {
+  if (targetImage) targetImage->SetSprite(IsOn() ? onImage : offImage);
+}
+
+bool VibroButton::IsOn() const {
+  return Settings::VibrationEnabled();
+}
+
 void VibroButton::ClickButton() {
   MyButton::ClickButton();
   const bool enabled = !Settings::VibrationEnabled();
@@ -55,16 +63,12 @@ void VibroButton::ClickButton() {
   ChangeImage();
 }
 
-void VibroButton::ChangeImage() {
-  if (targetImage) targetImage->SetSprite(Settings::VibrationEnabled() ? onImage : offImage);
+bool SoundButton::IsOn() const {
+  return Settings::SoundEnabled();
 }
 
 void SoundButton::ClickButton() {
   MyButton::ClickButton();
   Settings::SetSoundEnabled(!Settings::SoundEnabled());
   ChangeImage();
-}
-
-void SoundButton::ChangeImage() {
-  if (targetImage) targetImage->SetSprite(Settings::SoundEnabled() ? onImage : offImage);
 }

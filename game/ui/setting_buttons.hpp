@@ -47,27 +47,26 @@ class SettingButton : public MyButton {
   bool isActivated = false;
 };
 
-// The vibration switch of the settings panel: shows `onImage` or `offImage` on `targetImage` by the persisted
-// vibration setting.
-class VibroButton : public MyButton {
+// An on/off switch of the settings panel: shows `onImage` or `offImage` on `targetImage` by the setting it
+// switches.
+class SwitchButton : public MyButton {
  public:
-  // targetImage's sprite ← onImage while vibration is enabled, else offImage.
+  // targetImage's sprite ← onImage while the setting is on, else offImage.
   void ChangeImage();
 
   // Level-file fields: MyButton's, "targetImage" (an Image), "onImage" and "offImage" (sprite names).
   template <class B>
   static void Describe(B& b) {
     MyButton::Describe(b);
-    b.Field("targetImage", &VibroButton::targetImage);
-    b.Field("onImage", &VibroButton::onImage);
-    b.Field("offImage", &VibroButton::offImage);
+    b.Field("targetImage", &SwitchButton::targetImage);
+    b.Field("onImage", &SwitchButton::onImage);
+    b.Field("offImage", &SwitchButton::offImage);
   }
 
  protected:
   void Start() override { ChangeImage(); }
-  // MyButton's click, then, interactable or not, inverts the vibration setting; a LightImpact is requested when it
-  // is now on, so that switching vibration on is felt as well as switching it off. Then ChangeImage.
-  void ClickButton() override;
+  // The persisted setting this switch shows.
+  virtual bool IsOn() const = 0;
 
  private:
   engine::Ref<engine::Image> targetImage;
@@ -75,29 +74,20 @@ class VibroButton : public MyButton {
   std::string offImage;
 };
 
-// The sound switch of the settings panel, beside the vibration switch: turns every sound of the game on or off
-// (Settings::SoundEnabled, persisted) and shows `onImage` or `offImage` on `targetImage` to match.
-class SoundButton : public MyButton {
- public:
-  // targetImage's sprite ← onImage while sound is enabled, else offImage.
-  void ChangeImage();
-
-  // Level-file fields: MyButton's, "targetImage" (an Image), "onImage" and "offImage" (sprite names).
-  template <class B>
-  static void Describe(B& b) {
-    MyButton::Describe(b);
-    b.Field("targetImage", &SoundButton::targetImage);
-    b.Field("onImage", &SoundButton::onImage);
-    b.Field("offImage", &SoundButton::offImage);
-  }
-
+// The vibration switch of the settings panel, showing the persisted vibration setting.
+class VibroButton : public SwitchButton {
  protected:
-  void Start() override { ChangeImage(); }
+  bool IsOn() const override;
+  // MyButton's click, then, interactable or not, inverts the vibration setting; a LightImpact is requested when it
+  // is now on, so that switching vibration on is felt as well as switching it off. Then ChangeImage.
+  void ClickButton() override;
+};
+
+// The sound switch of the settings panel, beside the vibration switch: turns every sound of the game on or off
+// (Settings::SoundEnabled, persisted) and shows it.
+class SoundButton : public SwitchButton {
+ protected:
+  bool IsOn() const override;
   // MyButton's click, then, interactable or not, inverts the sound setting and ChangeImage.
   void ClickButton() override;
-
- private:
-  engine::Ref<engine::Image> targetImage;
-  std::string onImage;
-  std::string offImage;
 };

@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "app/script/script.hpp"
-#include "app/script/script_player.hpp"
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/testing/stepping_world.hpp"
@@ -20,10 +18,12 @@
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
 #include "game/ui/game_windows.hpp"
+#include "tests/app/support/play_script.hpp"
 #include "tests/support/shipped_assets.hpp"
 
 namespace {
 
+using testing_support::PlayScript;
 using testing_support::ShippedAssetRoot;
 
 class FeedbackInTheGame : public ::testing::Test {
@@ -43,15 +43,7 @@ class FeedbackInTheGame : public ::testing::Test {
       int position, const std::string& script, const std::function<void()>& afterFrame = [] {}) {
     ASSERT_EQ(InstallGame(world), "");
     world.Prefs().SetInt("CurrentLevelNumber", position);
-    app::ScriptParseResult parsed = app::ParseScript(script, "feedback.txt");
-    ASSERT_TRUE(parsed.script) << parsed.error;
-    app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
-    world.Scenes().LoadScene(0);
-    while (!driver.Finished()) {
-      ASSERT_TRUE(driver.BeforeFrame(world)) << driver.Error();
-      world.StepFrame();
-      afterFrame();
-    }
+    ASSERT_EQ(PlayScript(world, script, "feedback.txt", afterFrame), "");
   }
 
   engine::GameObject* Find(const std::string& name) {

@@ -31,11 +31,13 @@
 #include "game/game_setup.hpp"
 #include "game/ghost/player_controller.hpp"
 #include "game/ui/game_windows.hpp"
+#include "tests/app/support/play_script.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/shipped_assets.hpp"
 
 namespace {
 
+using testing_support::PlayScript;
 using testing_support::ReadBytes;
 using testing_support::ShippedAssetRoot;
 
@@ -143,15 +145,11 @@ TEST(VictoryStars, ASlowWinOfTheFirstLevelEarnsTwoStarsOnTheVictoryWindow) {
   engine::SteppingWorld world({.assetRoot = ShippedAssetRoot()});
   engine::LogCapture log;
   ASSERT_EQ(InstallGame(world), "");
-  app::ScriptParseResult parsed = app::ParseScript(
-      "wait 1\ntap-ui Tap To Play Button\nwait 11.4\ntap Clock\nwait 3.75\ntap Parlour East Wall\nwait 14\n", "slow");
-  ASSERT_TRUE(parsed.script) << parsed.error;
-  app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
-  world.Scenes().LoadScene(0);
-  while (!driver.Finished()) {
-    ASSERT_TRUE(driver.BeforeFrame(world)) << driver.Error();
-    world.StepFrame();
-  }
+  ASSERT_EQ(
+      PlayScript(world,
+                 "wait 1\ntap-ui Tap To Play Button\nwait 11.4\ntap Clock\nwait 3.75\ntap Parlour East Wall\nwait 14\n",
+                 "slow"),
+      "");
   ASSERT_EQ(Statistics::PlayerLevel(), 2) << "the slow script still wins";
   const Level* level = world.FindObjectOfType<Level>();
   ASSERT_NE(level, nullptr);

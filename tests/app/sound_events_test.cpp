@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/script/script.hpp"
-#include "app/script/script_player.hpp"
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/render/audio_source.hpp"
@@ -22,11 +20,13 @@
 #include "engine/testing/stepping_world.hpp"
 #include "game/game_setup.hpp"
 #include "game/ui/money_handler.hpp"
+#include "tests/app/support/play_script.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/shipped_assets.hpp"
 
 namespace {
 
+using testing_support::PlayScript;
 using testing_support::ReadBytes;
 using testing_support::ShippedAssetRoot;
 
@@ -126,16 +126,10 @@ TEST_P(SoundEvents, EachSoundComesFromItsEvent) {
   const Case& c = GetParam();
   ASSERT_EQ(InstallGame(world), "");
   world.Prefs().SetInt("CurrentLevelNumber", c.position);
-  app::ScriptParseResult parsed = app::ParseScript(c.script.empty() ? Solution(c.position) : c.script, c.name);
-  ASSERT_TRUE(parsed.script) << parsed.error;
-  app::ScriptPlayer driver(std::move(*parsed.script), engine::SteppingWorld::kFrameTime);
-  world.Scenes().LoadScene(0);
   Listener listener;
-  while (!driver.Finished()) {
-    ASSERT_TRUE(driver.BeforeFrame(world)) << driver.Error();
-    world.StepFrame();
-    listener.AfterFrame(world);
-  }
+  ASSERT_EQ(PlayScript(world, c.script.empty() ? Solution(c.position) : c.script, c.name,
+                       [&] { listener.AfterFrame(world); }),
+            "");
   for (const std::string& clip : c.expected) EXPECT_TRUE(listener.heard.clips.contains(clip)) << clip << " not heard";
   for (const std::string& clip : c.absent) EXPECT_FALSE(listener.heard.clips.contains(clip)) << clip << " heard";
   // The person's steps are quieter the farther they are from where the camera looks.

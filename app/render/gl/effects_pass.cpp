@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "app/render/gl/gl_setup.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/particle_effect.hpp"
@@ -133,14 +134,9 @@ EffectsPass::EffectsPass()
   glBindVertexArray(hazeArray_);
   glGenBuffers(1, &hazeBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, hazeBuffer_);
-  const auto hazeAttribute = [](GLuint location, int size, size_t offset) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(HazeVertex),
-                          reinterpret_cast<const void*>(offset));
-  };
-  hazeAttribute(kHazePosition, 3, offsetof(HazeVertex, position));
-  hazeAttribute(kHazeAlongAcross, 2, offsetof(HazeVertex, alongAcross));
-  hazeAttribute(kHazeColor, 4, offsetof(HazeVertex, color));
+  FloatAttribute<HazeVertex>(kHazePosition, 3, offsetof(HazeVertex, position));
+  FloatAttribute<HazeVertex>(kHazeAlongAcross, 2, offsetof(HazeVertex, alongAcross));
+  FloatAttribute<HazeVertex>(kHazeColor, 4, offsetof(HazeVertex, color));
 
   glGenVertexArrays(1, &speckArray_);
   glBindVertexArray(speckArray_);
@@ -153,9 +149,8 @@ EffectsPass::EffectsPass()
   glGenBuffers(1, &speckBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, speckBuffer_);
   const auto speckAttribute = [](GLuint location, size_t offset) {
-    glEnableVertexAttribArray(location);
+    FloatAttribute<Speck>(location, 4, offset);
     glVertexAttribDivisor(location, 1);
-    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Speck), reinterpret_cast<const void*>(offset));
   };
   speckAttribute(kSpeckPosition, offsetof(Speck, position));
   speckAttribute(kSpeckColor, offsetof(Speck, color));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <numbers>
 
+#include "app/render/gl/gl_setup.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
@@ -181,14 +182,9 @@ ScenePass::ScenePass()
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_.vertices.size() * sizeof(GeometryVertex)),
                geometry_.vertices.data(), GL_STATIC_DRAW);
-  const auto vertexAttribute = [](GLuint location, int size, size_t offset) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(GeometryVertex),
-                          reinterpret_cast<const void*>(offset));
-  };
-  vertexAttribute(kPosition, 3, offsetof(GeometryVertex, position));
-  vertexAttribute(kNormal, 3, offsetof(GeometryVertex, normal));
-  vertexAttribute(kUv, 2, offsetof(GeometryVertex, uv));
+  FloatAttribute<GeometryVertex>(kPosition, 3, offsetof(GeometryVertex, position));
+  FloatAttribute<GeometryVertex>(kNormal, 3, offsetof(GeometryVertex, normal));
+  FloatAttribute<GeometryVertex>(kUv, 2, offsetof(GeometryVertex, uv));
   glGenBuffers(1, &indexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_.indices.size() * sizeof(uint16_t)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/render/gl/gl_setup.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -9,17 +10,6 @@
 
 namespace app::gl {
 namespace {
-
-GLuint NewTexture() {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return texture;
-}
 
 void Upload(int width, int height, const engine::Rgba8* texels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -39,7 +29,7 @@ GLuint TextureStore::MaterialImage(engine::World& world, const std::string& path
   GLuint texture = 0;
   auto image = world.Assets().Load<engine::Texture2D>(path);
   if (image) {
-    texture = NewTexture();
+    texture = NewLinearClampTexture();
     Upload((*image)->Width(), (*image)->Height(), (*image)->Pixels().data());
   } else {
     engine::Log::Warning("material texture not drawn: " + image.Error().Text());
@@ -51,7 +41,7 @@ GLuint TextureStore::MaterialImage(engine::World& world, const std::string& path
 GLuint TextureStore::RenderTarget(const engine::RenderTexture& source) {
   Painted& painted = painted_[&source];
   const std::span<const engine::Rgba8> texels = source.Texels();
-  if (!painted.texture) painted.texture = NewTexture();
+  if (!painted.texture) painted.texture = NewLinearClampTexture();
   const bool sameSize = painted.width == source.Width() && painted.height == source.Height();
   if (sameSize && std::equal(texels.begin(), texels.end(), painted.uploaded.begin(), painted.uploaded.end()))
     return painted.texture;

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "app/render/gl/gl_setup.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/image.hpp"
@@ -43,13 +44,7 @@ void main() {
 )";
 
 GLuint UploadRgba(int width, int height, int rowPixels, const void* pixels) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint texture = NewLinearClampTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -67,13 +62,9 @@ UiPass::UiPass(const std::filesystem::path& assetRoot)
   glBindVertexArray(vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const auto attribute = [](GLuint location, int size, size_t offset) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
-  };
-  attribute(kPosition, 2, offsetof(Vertex, position));
-  attribute(kUv, 2, offsetof(Vertex, uv));
-  attribute(kColor, 4, offsetof(Vertex, color));
+  FloatAttribute<Vertex>(kPosition, 2, offsetof(Vertex, position));
+  FloatAttribute<Vertex>(kUv, 2, offsetof(Vertex, uv));
+  FloatAttribute<Vertex>(kColor, 4, offsetof(Vertex, color));
   glBindVertexArray(0);
   const uint32_t white = 0xFFFFFFFFu;
   white_ = UploadRgba(1, 1, 1, &white);
