@@ -13,7 +13,9 @@ void AnimationSystem::Tick(float dt) {
   // Index loop over the animators registered at the start: event callbacks may register and unregister animators.
   const size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i)
-    if (Animator* animator = animators_[i]) animator->Advance(dt);
+    // An object departing with a scene keeps its animator registered but plays, and calls, nothing more.
+    if (Animator* animator = animators_[i]; animator && animator->gameObject().ActiveInHierarchy())
+      animator->Advance(dt);
   Compact();
 }
 

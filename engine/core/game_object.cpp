@@ -42,7 +42,7 @@ void GameObject::OnParentChanged(SceneId formerScene) {
   if (!transform_->Parent()) scene_ = formerScene;
   if (building_ || dying_) return;
   const bool parentActive = !transform_->Parent() || transform_->Parent()->gameObject().activeInHierarchy_;
-  const bool shouldBeActive = activeSelf_ && parentActive;
+  const bool shouldBeActive = activeSelf_ && parentActive && !departing_;
   if (shouldBeActive && !activeInHierarchy_) world_->ActivateHierarchy(*this);
   if (!shouldBeActive && activeInHierarchy_) world_->DeactivateHierarchy(*this);
 }

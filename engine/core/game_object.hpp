@@ -113,8 +113,11 @@ class GameObject final : public Object {
   bool building_ = false;    // inside a template instantiation: lifecycle waits for the whole tree
   bool destroying_ = false;  // a destruction has been requested
   bool dying_ = false;       // the destruction is running
-  SceneId scene_ = 0;        // meaningful on roots only
-  size_t worldIndex_ = 0;    // position in World::objects_
+  // Created into a scene that a requested load is replacing (see World::StrandNewcomers): never active in the
+  // hierarchy, so no pass of the frame reaches it, and destroyed with that scene.
+  bool departing_ = false;
+  SceneId scene_ = 0;      // meaningful on roots only
+  size_t worldIndex_ = 0;  // position in World::objects_
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

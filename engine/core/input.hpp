@@ -17,10 +17,16 @@ class Input {
   bool PointerUp() const { return up_; }      // was released this frame
   Vec2 PointerPosition() const { return position_; }
 
+  // Takes the current press away from every later reader: PointerDown, PointerHeld and PointerUp read false from
+  // this call until the press is over, its release frame included (a new press is seen again). The position reads
+  // on as usual. Without a press, nothing happens.
+  void Consume();
+
   // Called by the world at the start of a frame.
   void Latch();
 
  private:
+  bool consumed_ = false;  // the press in progress was taken away
   bool rawPressed_ = false;
   bool pressedSinceLatch_ = false;
   bool releasedSinceLatch_ = false;

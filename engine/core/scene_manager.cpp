@@ -17,6 +17,7 @@ bool SceneManager::LoadScene(int buildIndex) {
     return false;
   }
   pending_ = buildIndex;
+  if (world_) world_->StrandNewcomers();
   return true;
 }
 

@@ -21,7 +21,9 @@ struct SceneInfo {
 
 // The build list and the active scene. Loads are single mode: the request takes effect at the start of the next
 // frame, when every object of the old scenes (except those kept across loads) is destroyed and the new scene's
-// objects are created.
+// objects are created. From the request on, the scenes being left take no newcomers: an object created into them
+// during the frame of the request, before or after it, is never started, gets no contacts and no frame calls, and
+// goes with them (World::StrandNewcomers).
 class SceneManager {
  public:
   // Fills a new scene's objects; returns false (having logged why) when the scene could not be built.
@@ -32,6 +34,7 @@ class SceneManager {
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
 
   // Requests a load for the next frame; an unknown index or name is logged as an error and changes nothing.
+  // The objects created into the departing scenes during this frame depart with them (see above).
   // A later request in the same frame replaces an earlier one.
   bool LoadScene(int buildIndex);
   bool LoadScene(std::string_view name);
@@ -46,6 +49,7 @@ class SceneManager {
   // Called by the world at the start of a frame.
   void ApplyPendingLoad(World& world);
 
+  World* world_ = nullptr;  // the world this manager belongs to; set by it
   std::vector<SceneInfo> scenes_;
   Loader loader_;
   std::optional<int> pending_;

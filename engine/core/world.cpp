@@ -42,6 +42,7 @@ World::World(WorldOptions options)
       render_(std::make_unique<RenderSystem>()),
       previous_(g_current) {
   g_current = this;
+  scenes_.world_ = this;
   scenes_.SetLoader(&LoadSceneFromAssets);
 }
 
@@ -71,6 +72,8 @@ World* World::TryCurrent() {
 void World::Step(float dt) {
   // 1. A scene load requested during the previous frame takes effect.
   scenes_.ApplyPendingLoad(*this);
+  // Objects from here on are this frame's newcomers (see StrandNewcomers).
+  firstNewcomer_ = objects_.size();
 
   // 2. Time advances; this frame's pointer state is latched.
   time_.BeginFrame(dt);
@@ -105,6 +108,7 @@ void World::Step(float dt) {
   // 11. Deferred destruction takes effect last, so every pass of this frame saw a consistent world.
   FlushDestroyQueue();
   Compact();
+  firstNewcomer_ = kOutsideFrame;
 }
 
 // Only the behaviours still waiting for Start are visited; a started one leaves the list at the end of the pass.
@@ -157,7 +161,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   GameObject& object = CreateObjectForBuilding(std::move(name), parent);
   object.building_ = false;
   const bool parentActive = !parent || parent->gameObject().ActiveInHierarchy();
-  object.activeInHierarchy_ = parentActive && !object.dying_;
+  object.activeInHierarchy_ = parentActive && !object.dying_ && !object.departing_;
   return object;
 }
 
@@ -177,6 +181,7 @@ GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) 
     object.transform_->parent_ = parent;
     parent->children_.push_back(object.transform_);
   }
+  object.departing_ = firstNewcomer_ != kOutsideFrame && scenes_.HasPendingLoad() && object.Scene() != kPersistentScene;
   return object;
 }
 
@@ -185,7 +190,8 @@ void World::FinishBuilding(std::span<GameObject* const> objects) {
   // Activation state first, so that every Awake sees the final hierarchy.
   for (GameObject* object : objects) {
     const Transform* parent = object->transform().Parent();
-    object->activeInHierarchy_ = object->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    object->activeInHierarchy_ =
+        object->activeSelf_ && !object->departing_ && (!parent || parent->gameObject().activeInHierarchy_);
   }
   for (GameObject* object : objects) {
     if (!object->activeInHierarchy_ || object->dying_) continue;
@@ -236,7 +242,7 @@ void World::ActivateHierarchy(GameObject& root) {
     GameObject* object = hierarchyScratch_[i];
     const Transform* parent = object->transform().Parent();
     const bool active = object->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    if (active && !object->activeInHierarchy_ && !object->building_) {
+    if (active && !object->activeInHierarchy_ && !object->building_ && !object->departing_) {
       object->activeInHierarchy_ = true;
       hierarchyScratch_[end++] = object;
     }
@@ -380,11 +386,24 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 void World::DestroySceneObjects() {
   std::vector<GameObject*> roots;
+  // A departing object goes with the scene it was created into, even if it was marked to be kept meanwhile.
   for (const auto& object : objects_)
-    if (object && !object->transform().Parent() && object->scene_ != kPersistentScene) roots.push_back(object.get());
+    if (object && !object->transform().Parent() && (object->scene_ != kPersistentScene || object->departing_))
+      roots.push_back(object.get());
   for (GameObject* root : roots)
     if (Object::IsLive(root->Handle()) && !root->dying_) DestroyNow(*root);
   Compact();
+}
+
+void World::StrandNewcomers() {
+  if (firstNewcomer_ == kOutsideFrame) return;
+  for (size_t i = firstNewcomer_; i < objects_.size(); ++i) {
+    GameObject* object = objects_[i].get();
+    if (!object || object->departing_ || object->Scene() == kPersistentScene) continue;
+    // Silently: an OnDisable now would be something the object raises. Its components are told at destruction.
+    object->departing_ = true;
+    object->activeInHierarchy_ = false;
+  }
 }
 
 void World::FlushDestroyQueue() {

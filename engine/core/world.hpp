@@ -172,6 +172,13 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
   void DestroySceneObjects();
+  // Called when a scene load is requested. The scenes being left take no newcomers: every object created into them
+  // during this frame's passes (before the request or after it) departs with them. Between frames (set-up code)
+  // there are no newcomers. A departing
+  // object is never active in the hierarchy, so it is not started, updated, pressed, sent contacts or animation
+  // events, and its routines end; it is destroyed with its scene at the load (its components that were awake get
+  // OnDisable / OnDestroy then). Objects of the persistent scene are not departing.
+  void StrandNewcomers();
   void FlushDestroyQueue();
   void Compact();
 
@@ -218,6 +225,10 @@ class World {
   // allocates nothing; used as a stack by nested calls (see ActivateHierarchy).
   std::vector<GameObject*> hierarchyScratch_;
   bool needsCompaction_ = false;
+  // Index in objects_ of the first object created by this frame's passes (objects_ is compacted only at the end of a
+  // frame and at a load, before this is set); kOutsideFrame between frames.
+  static constexpr size_t kOutsideFrame = SIZE_MAX;
+  size_t firstNewcomer_ = kOutsideFrame;
 
   std::unique_ptr<AssetDatabase> assets_;
   std::unique_ptr<PreferenceStore> prefs_;

@@ -32,6 +32,8 @@ void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
   proxies_.clear();
   size_t mostComponents = 0;
   for (Collider* collider : colliders) {
+    // Enabled colliders are on active objects, except those of objects departing with a scene: they meet nothing.
+    if (!collider->gameObject().ActiveInHierarchy()) continue;
     proxies_.push_back(Proxy{collider, collider->serial_, collider->CurrentWorldShape(), collider->CurrentWorldBounds(),
                              collider->AttachedRigidbody(), collider->IsTrigger()});
     mostComponents = std::max(mostComponents, collider->gameObject().Components().size());

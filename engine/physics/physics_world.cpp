@@ -50,6 +50,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
 
 bool PhysicsWorld::Accepts(const Collider& collider, LayerMask layers, QueryTriggers triggers) const {
   if (!(layers & (LayerMask{1} << collider.gameObject().Layer()))) return false;
+  // A collider of an object departing with a scene is still enabled, but no longer in the world.
+  if (!collider.gameObject().ActiveInHierarchy()) return false;
   if (!collider.IsTrigger()) return true;
   switch (triggers) {
     case QueryTriggers::UseGlobalSetting:

@@ -56,7 +56,11 @@ TaskRunner::~TaskRunner() {
 }
 
 TaskHandle TaskRunner::Start(Task task) {
-  return Adopt(std::move(task), nullptr);
+  return Adopt(std::move(task), nullptr, std::nullopt);
+}
+
+TaskHandle TaskRunner::Start(const Component& starter, Task task) {
+  return Adopt(std::move(task), nullptr, starter.gameObject().Scene());
 }
 
 TaskHandle TaskRunner::StartRoutine(Behaviour& owner, Task task) {
@@ -64,10 +68,10 @@ TaskHandle TaskRunner::StartRoutine(Behaviour& owner, Task task) {
     Log::Error("Cannot start a routine on " + owner.Name() + ": its object is inactive", &owner);
     return {};
   }
-  return Adopt(std::move(task), &owner);
+  return Adopt(std::move(task), &owner, std::nullopt);
 }
 
-TaskHandle TaskRunner::Adopt(Task task, const Behaviour* owner) {
+TaskHandle TaskRunner::Adopt(Task task, const Behaviour* owner, std::optional<SceneId> scene) {
   const std::coroutine_handle<TaskPromise> coroutine = task.Release();
   if (!coroutine) return {};
 
@@ -88,6 +92,7 @@ TaskHandle TaskRunner::Adopt(Task task, const Behaviour* owner) {
   slot.coroutine = coroutine;
   slot.owner = owner;
   slot.ownerHandle = owner ? owner->Handle() : ObjectHandle{};
+  slot.scene = scene;
   const TaskHandle handle{index, slot.generation};
 
   // Entries of ended tasks are dropped just before the list would have to grow, so steady use never reallocates.
@@ -202,6 +207,16 @@ void TaskRunner::StopAll() {
   // Only the tasks running at the call: any started while frames are destroyed are appended past `count`.
   const size_t count = order_.size();
   for (size_t i = 0; i < count; ++i) Stop(order_[i]);
+}
+
+void TaskRunner::StopTasksOfScene(SceneId scene) {
+  const OrderWalk walk(orderWalks_);
+  // As StopAll: only the tasks running at the call; slots_ may grow while frames are destroyed, so it is indexed.
+  const size_t count = order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const TaskHandle task = order_[i];
+    if (IsRunning(task) && slots_[task.index].scene == scene) Stop(task);
+  }
 }
 
 void TaskRunner::StopRoutinesOf(const Behaviour& owner) {

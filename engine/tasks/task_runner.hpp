@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
 #include "engine/tasks/task.hpp"
 
 namespace engine {
-
-class Behaviour;
 
 // Names one started task. Handles are generation-checked: once the task has ended or been stopped, its handle reads
 // as not running for good, even after the runner reuses the slot for a newer task. A default handle names no task.
@@ -20,8 +20,10 @@ struct TaskHandle {
 };
 
 // The world's frame-scheduled task runner (World::Tasks()). It belongs to the world, not to a scene: tasks keep
-// running across scene loads and after the object that started them is destroyed. Routines are tasks bound to a
-// behaviour: they stop for good when its object is deactivated or it is destroyed.
+// running across scene loads and after the object that started them is destroyed. A task started on behalf of a
+// component belongs to that component's scene, so that the tasks of a scene can be ended together
+// (StopTasksOfScene) while those of objects kept across loads go on. Routines are tasks bound to a behaviour: they
+// stop for good when its object is deactivated or it is destroyed.
 //
 // The clock is scaled game time as handed to Tick, once per frame; between passes it reads the value of the last
 // pass, so a seconds wait yielded from Update counts from the previous frame's pass.
@@ -38,6 +40,9 @@ class TaskRunner {
   // Takes the task over and runs its first step now, inside this call, up to its first yield or its end. A task
   // that ended in that step (or an empty Task) yields a handle that reads as not running.
   TaskHandle Start(Task task);
+  // As Start, on behalf of `starter`: the task belongs to the scene the starter's object is in at this call (the
+  // persistent scene for an object kept across loads). It is not bound to the starter and outlives it.
+  TaskHandle Start(const Component& starter, Task task);
   // As Start, bound to `owner`: the routine is stopped when the owner's object is deactivated or the owner destroyed
   // (its frame is destroyed before the owner's OnDisable), and does not resume when the object is activated again.
   // Disabling the owner alone does not stop it. Refused (error logged, the task destroyed unrun, a handle that reads
@@ -52,6 +57,9 @@ class TaskRunner {
   bool Stop(TaskHandle task);
   // Stops every task and routine, as Stop does. Tasks started after the call (even later in the same step) run.
   void StopAll();
+  // Stops every task started on behalf of an object of `scene`, as Stop does. Routines and tasks started without a
+  // starter are left running: a routine ends with its owner, and those of other objects are theirs to end.
+  void StopTasksOfScene(SceneId scene);
   // Stops every routine of `owner`. The world calls this for every behaviour of a deactivated or destroyed subtree,
   // so an owner without routines is usually turned away in O(1) by a 64-way filter on owner identity; otherwise the
   // cost is O(routines running).
@@ -80,9 +88,10 @@ class TaskRunner {
     bool stopRequested = false;        // stopped while stepping: destroy when the step returns
     const Behaviour* owner = nullptr;  // routines only; valid while ownerHandle is live
     ObjectHandle ownerHandle;
+    std::optional<SceneId> scene;  // tasks started on behalf of a component: its scene at the start
   };
 
-  TaskHandle Adopt(Task task, const Behaviour* owner);
+  TaskHandle Adopt(Task task, const Behaviour* owner, std::optional<SceneId> scene);
   // Runs one step of the task in `index` and settles its state afterwards.
   void Step(uint32_t index);
   // Whether a waiting task is due in this pass; evaluates conditions. May end the task.

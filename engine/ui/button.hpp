@@ -19,6 +19,15 @@ class Button final : public Component {
   // and every canvas group around it is interactable and blocks raycasts. Handlers may destroy or deactivate
   // anything, this button included.
   Event<>& OnClick() { return onClick_; }
+  // Raised in the UI pass of the frame of a press that this button takes, when it would be clicked by a release
+  // there (interactable, and so on). Handlers may destroy or deactivate anything, this button included.
+  Event<>& OnPress() { return onPress_; }
+
+  // Whether the button keeps the pointer to itself; false by default. A press it takes is consumed
+  // (Input::Consume) before OnPress: no other reader (behaviours, scene ray casts, presses on colliders) sees that
+  // press, and its release clicks nothing. For controls that must not reach through to the game.
+  bool CapturesPointer() const { return capturesPointer_; }
+  void SetCapturesPointer(bool captures) { capturesPointer_ = captures; }
 
   // Fields in level files (see RegisterUiComponents): "interactable".
   template <class B>
@@ -32,7 +41,9 @@ class Button final : public Component {
 
  private:
   bool interactable_ = true;
+  bool capturesPointer_ = false;
   Event<> onClick_;
+  Event<> onPress_;
 };
 
 }  // namespace engine

@@ -23,6 +23,16 @@ void UiSystem::DispatchPointer() {
   if (pointer.PointerDown()) {
     const ButtonTarget* target = ButtonAt(position);
     pressed_ = target ? target->button : nullptr;
+    if (target) {
+      const Ref<Button> button = target->button;  // the handlers may change the UI; nothing else is kept
+      const bool raise = target->interactable && button->Interactable();
+      if (button->CapturesPointer()) {
+        pressed_ = nullptr;
+        world_.Pointer().Consume();
+      }
+      if (raise) button->OnPress().Raise();
+      if (!button || button->CapturesPointer()) return;
+    }
   }
   if (!pointer.PointerUp()) return;
   const Ref<Button> pressed = std::exchange(pressed_, nullptr);

@@ -56,7 +56,8 @@ class UiSystem {
   // change of screen size) when the pointer goes down or up or anything the anchoring depends on changed (the
   // hierarchy, the screen size, a canvas's scale), then, from World::Pointer():
   //   down  the topmost button under the pointer whose canvas groups all block raycasts takes the press (buttons in
-  //         a group that does not block are passed through; a non-interactable button still takes it);
+  //         a group that does not block are passed through; a non-interactable button still takes it), and its
+  //         OnPress is raised when it is interactable; a capturing button consumes the press first (Button);
   //   up    if the topmost such button under the pointer is the one that took the press, and it and every group
   //         around it is interactable, its OnClick is raised. The press is forgotten either way.
   // A press and release latched in the same frame click as well. The pointer state is left untouched: behaviours and

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
 #include <typeinfo>
 
+#include "engine/assets/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -24,9 +24,11 @@ class Singleton : public engine::Behaviour {
     return _instance.Get();
   }
 
-  // A new object named after T with a T on it. Nothing in the game needs it; tools do.
+  // A new object named after T ("Common.Utils": its name in scene files, or the C++ name when T is not registered)
+  // with a T on it. Nothing in the game needs it; tools do.
   static T* CreateNew() {
-    engine::GameObject& object = engine::World::Current().CreateObject(typeid(T).name());
+    engine::GameObject& object =
+        engine::World::Current().CreateObject(engine::TypeRegistry::Global().DisplayName(typeid(T)));
     return &object.AddComponent<T>();
   }
 

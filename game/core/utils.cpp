@@ -26,11 +26,11 @@ engine::Task WhenRoutine(engine::InplaceFunction<bool()> condition, engine::Call
 }  // namespace
 
 void Utils::RunNextFrame(engine::Callback method) {
-  world().Tasks().Start(NextFrameRoutine(std::move(method)));
+  world().Tasks().Start(*this, NextFrameRoutine(std::move(method)));
 }
 
 void Utils::RunAfter(float seconds, engine::Callback method) {
-  world().Tasks().Start(AfterSecondsRoutine(std::isnan(seconds) ? 0.0 : seconds, std::move(method)));
+  world().Tasks().Start(*this, AfterSecondsRoutine(std::isnan(seconds) ? 0.0 : seconds, std::move(method)));
 }
 
 void Utils::RunAfter(engine::InplaceFunction<bool()> condition, engine::Callback method) {
@@ -38,7 +38,7 @@ void Utils::RunAfter(engine::InplaceFunction<bool()> condition, engine::Callback
     engine::Log::Error("Utils.RunAfter needs a condition; the call is dropped");
     return;
   }
-  world().Tasks().Start(WhenRoutine(std::move(condition), std::move(method)));
+  world().Tasks().Start(*this, WhenRoutine(std::move(condition), std::move(method)));
 }
 
 }  // namespace Common

@@ -6,9 +6,10 @@
 namespace Common {
 
 // The game's deferred calls, run on the world's task runner (which outlives scenes): a deferred call still runs
-// when the object that asked for it has been destroyed. The calls are kept in place (engine::InplaceFunction), so
-// deferring one allocates nothing once the runner and its frame pool have warmed up. The game scene holds exactly one
-// Utils.
+// when the object that asked for it has been destroyed. They belong to this component's scene, so the enemy's
+// destruction, which ends the level's pending work, ends them too. The calls are kept in place
+// (engine::InplaceFunction), so deferring one allocates nothing once the runner and its frame pool have warmed up. The
+// game scene holds exactly one Utils.
 class Utils : public Singleton<Utils> {
  public:
   // Calls `method` at the runner's next pass, never inside this call.

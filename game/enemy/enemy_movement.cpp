@@ -38,7 +38,9 @@ void Movement::Update() {
 }
 
 void Movement::OnDestroy() {
-  world().Tasks().StopAll();
+  // The level's pending work goes with the enemy: its own tasks and those of the other objects of its scene. Tasks of
+  // objects kept across loads (the ads timer, the haptics) and the objects' own routines are not the level's.
+  world().Tasks().StopTasksOfScene(gameObject().Scene());
 }
 
 void Movement::Move(const engine::Vec3& position, engine::Callback callback) {
@@ -94,7 +96,7 @@ void Movement::AwaitArrival(Arrival arrival) {
   // One polling task serves every wait in turn, so that walk after walk (an arrival's callback ordering the next
   // walk from inside the poll) no task is started or ended.
   engine::TaskRunner& tasks = world().Tasks();
-  if (_arrival && !tasks.IsRunning(_arrivalPoll)) _arrivalPoll = tasks.Start(PollArrival(this));
+  if (_arrival && !tasks.IsRunning(_arrivalPoll)) _arrivalPoll = tasks.Start(*this, PollArrival(this));
 }
 
 bool Movement::RunArrivalsInARow() {

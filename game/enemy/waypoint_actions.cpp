@@ -20,7 +20,7 @@ engine::Task IdleThenWalkOn(engine::Ref<Enemy::Controller> controller, engine::R
 
 void GotoNextWaypointAction::Execute(Enemy::Controller& controller) {
   if (!_nextWaypoint) return;
-  world().Tasks().Start(IdleThenWalkOn(&controller, _nextWaypoint, _delay));
+  world().Tasks().Start(*this, IdleThenWalkOn(&controller, _nextWaypoint, _delay));
 }
 
 void TeleportWaypointAction::Execute(Enemy::Controller& controller) {

@@ -42,12 +42,14 @@ void LevelManager::LoadLevel() {
     engine::Log::Error("LevelManager: the level catalogue is empty; no level can be loaded", this);
     return;
   }
-  // A catalogue shortened since the position was stored starts over rather than indexing past its end.
+  // A catalogue shortened since the position was stored starts over rather than indexing past its end. The corrected
+  // position is stored too, so that what is reported and saved is the level actually played.
   if (currentLevelNumber < 0 || currentLevelNumber >= count) {
     engine::Log::Warning("LevelManager: the stored level position " + std::to_string(currentLevelNumber) +
                              " is not in the catalogue of " + std::to_string(count) + " levels; playing position 0",
                          this);
     currentLevelNumber = 0;
+    Statistics::SetCurrentLevelNumber(currentLevelNumber);
   }
   CreateLevel(*Levels()[static_cast<size_t>(currentLevelNumber)]);
 }

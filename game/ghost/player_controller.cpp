@@ -231,7 +231,7 @@ void Controller::OnExposedToLight(Exposure exposure) {
     engine::Log::Info("<color=green>Exposed to light, but hidden</color>");
     return;
   }
-  world().Tasks().Start(KillWhenAboveFloor(this, std::move(exposure)));
+  world().Tasks().Start(*this, KillWhenAboveFloor(this, std::move(exposure)));
 }
 
 engine::Task Controller::KillWhenAboveFloor(engine::Ref<Controller> ghost, Exposure exposure) {

@@ -42,7 +42,8 @@ void StartPanelSlide(engine::Component& owner, engine::Ref<engine::Transform> ma
     if (arrived) arrived();
     return;
   }
-  owner.world().Tasks().Start(SlidePanel(&owner.transform(), std::move(marker), speed, travel, std::move(arrived)));
+  owner.world().Tasks().Start(owner,
+                              SlidePanel(&owner.transform(), std::move(marker), speed, travel, std::move(arrived)));
 }
 
 }  // namespace Common

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/testing/stepping_world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace engine {
 namespace {
@@ -80,6 +89,81 @@ TEST_F(Scenes, KeepingAChildIsRefused) {
   Log::SetEcho(true);
   EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
   EXPECT_NE(child.Scene(), kPersistentScene);
+}
+
+// Writes what reaches it to a journal: "<object> <call>".
+class Witness : public Behaviour {
+ public:
+  static inline std::vector<std::string> journal;
+  void Awake() override { Note("awake"); }
+  void Start() override { Note("start"); }
+  void Update() override { Note("update"); }
+  void OnTriggerEnter(Collider& other) override { Note("meets " + other.Name()); }
+  void OnDestroy() override { Note("destroyed"); }
+
+ private:
+  void Note(const std::string& call) { journal.push_back(Name() + " " + call); }
+};
+
+bool Noted(const std::string& entry) {
+  return std::find(Witness::journal.begin(), Witness::journal.end(), entry) != Witness::journal.end();
+}
+
+// A body overlapping the trigger "Room" at the origin.
+GameObject& Body(World& world, const std::string& name, Transform* parent = nullptr) {
+  GameObject& body = world.CreateObject(name, parent);
+  body.AddComponent<Rigidbody>();
+  body.AddComponent<BoxCollider>();
+  body.AddComponent<Witness>();
+  return body;
+}
+
+// The game's level change: a button's click (the UI pass, before physics and the start pass) creates the next
+// level and then asks for the scene reload; the level created first must not play a frame in the departing scene.
+TEST(SceneLoad, ObjectsCreatedIntoTheDepartingSceneInItsLastFrameAreNeverStartedAndMeetNothing) {
+  Witness::journal.clear();
+  SteppingWorld world;
+  GameObject& kept = world.CreateObject("Kept");
+  world.DontDestroyOnLoad(kept);
+  world.Scenes().SetBuildList({{0, "Game", ""}});
+  world.Scenes().SetLoader([&kept](World& w, const SceneInfo&) {
+    GameObject& room = w.CreateObject("Room");
+    room.AddComponent<BoxCollider>().SetIsTrigger(true);
+    room.AddComponent<Witness>();
+    Canvas& canvas = w.CreateObject("Canvas").AddComponent<Canvas>();
+    RectTransform& rect = w.CreateObject("Change Level", &canvas.transform()).AddComponent<RectTransform>();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetAnchoredPosition({50, 50});
+    rect.gameObject().AddComponent<Button>().OnClick().Subscribe([&w, &kept] {
+      Body(w, "Early");
+      w.Scenes().LoadScene(0);
+      Body(w, "Late");
+      Body(w, "Kept Newcomer", &kept.transform());
+    });
+    return true;
+  });
+  world.Scenes().LoadScene(0);
+  world.StepFrame();
+  world.Pointer().SetPointer(true, {50, 50});
+  world.StepFrame();
+  Witness::journal.clear();
+
+  world.Pointer().SetPointer(false, {50, 50});
+  world.StepFrame();  // the click
+  // Awake ran for the object created before the request; after it nothing reaches either newcomer of the scene.
+  EXPECT_EQ(Witness::journal, (std::vector<std::string>{"Early awake", "Kept Newcomer awake",
+                                                        "Room meets Kept Newcomer", "Kept Newcomer meets Room",
+                                                        "Kept Newcomer start", "Room update", "Kept Newcomer update"}));
+  ASSERT_NE(world.FindObjectOfType<Witness>(), nullptr);
+  EXPECT_EQ(world.FindObjectsOfType<Witness>().size(), 2u);  // Room and Kept Newcomer: the others are not active
+
+  Witness::journal.clear();
+  world.StepFrame();  // the reload
+  EXPECT_TRUE(Noted("Early destroyed"));
+  EXPECT_FALSE(Noted("Late destroyed"));  // never awake
+  EXPECT_FALSE(Noted("Kept Newcomer destroyed"));
+  for (const char* gone : {"Early", "Late"})
+    for (const auto& object : world.Objects()) EXPECT_FALSE(object && object->Name() == gone) << gone;
 }
 
 }  // namespace

@@ -237,5 +237,35 @@ TEST_F(TaskStop, PassCalledFromInsideATaskIsRefused) {
   EXPECT_LT(runner.Clock(), 1.0);
 }
 
+// The enemy's destruction ends its level's pending work: the tasks started on behalf of objects of that scene. Tasks of
+// objects kept across loads, tasks started without a starter and routines (the scene's own included) go on.
+TEST_F(TaskStop, StopTasksOfSceneEndsOnlyTheTasksStartedForThatScene) {
+  GameObject& kept = world.CreateObject("kept");
+  world.DontDestroyOnLoad(kept);
+  Behaviour& keptStarter = kept.AddComponent<Behaviour>();
+  Behaviour& sceneStarter = world.CreateObject("in the scene").AddComponent<Behaviour>();
+  GameObject& child = world.CreateObject("child of the kept", &kept.transform());
+  Behaviour& keptChildStarter = child.AddComponent<Behaviour>();
+
+  int scene = 0, sceneRoutine = 0, persistent = 0, persistentChild = 0, unowned = 0;
+  bool sceneFrameDestroyed = false;
+  runner.Start(sceneStarter, CountFramesWitnessed(&scene, &sceneFrameDestroyed));
+  runner.StartRoutine(sceneStarter, CountFrames(&sceneRoutine));
+  runner.Start(keptStarter, CountFrames(&persistent));
+  runner.Start(keptChildStarter, CountFrames(&persistentChild));
+  runner.Start(CountFrames(&unowned));
+  world.StepFrame();
+
+  runner.StopTasksOfScene(sceneStarter.gameObject().Scene());
+  EXPECT_TRUE(sceneFrameDestroyed);
+  world.StepFrame();
+  EXPECT_EQ(scene, 1);
+  EXPECT_EQ(sceneRoutine, 2);
+  EXPECT_EQ(persistent, 2);
+  EXPECT_EQ(persistentChild, 2);
+  EXPECT_EQ(unowned, 2);
+  runner.StopAll();
+}
+
 }  // namespace
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include "game/core/global_events.hpp"
 #include "game/core/persistent_object.hpp"
 #include "game/core/singleton.hpp"
+#include "game/core/utils.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 
@@ -44,6 +46,13 @@ TEST(Singleton, ReloadedSceneRegistersItsOwnComponent) {
   EXPECT_FALSE(oldRef);
   ASSERT_NE(Keeper::Instance(), nullptr);
   EXPECT_EQ(Keeper::Instance()->gameObject().Scene(), world.Scenes().ActiveSceneId());
+}
+
+TEST(Singleton, CreateNewNamesItsObjectReadably) {
+  RegisterGameComponents();
+  engine::SteppingWorld world;
+  EXPECT_EQ(Common::Utils::CreateNew()->gameObject().Name(), "Common.Utils");            // as scene files name it
+  EXPECT_EQ(Keeper::CreateNew()->gameObject().Name(), "(anonymous namespace)::Keeper");  // not registered
 }
 
 TEST(Singleton, PublisherSingletonOnlyWarnsAboutASecondInstance) {
