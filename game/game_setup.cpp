@@ -6,6 +6,7 @@
 #include "engine/assets/type_registry.hpp"
 #include "engine/engine_components.hpp"
 #include "game/core/core_components.hpp"
+#include "game/dev_tools/developer_tools.hpp"
 #include "game/enemy/enemy_components.hpp"
 #include "game/feedback/feedback_components.hpp"
 #include "game/game_flow/game_flow_components.hpp"
@@ -35,6 +36,7 @@ void RegisterGameComponents() {
   RegisterPublisherComponents();
   RegisterFeedbackComponents();
   RegisterSoundComponents();
+  DevTools::RegisterDevToolsComponents();
   engine::TypeRegistry::Global().Register<MainController>("MainController");
   engine::TypeRegistry::Global().Register<Loader>("Loader");
 }

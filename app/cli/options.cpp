@@ -50,6 +50,8 @@ const char* UsageText() {
          "  --record FILE           write the taps of this session as a script\n"
          "  --sound-out FILE        write what the player would hear as a 16-bit PCM WAV (headless too)\n"
          "  --check-level FILE      list every problem of a level template, exit 2 when there is any\n"
+         "  --dev                   add the developer panel (level picker, frame-rate counter, corner tap hides the "
+         "UI)\n"
          "  --help                  this text\n"
          "exit status: 0 ran; 1 ran but progress, the recording or the screenshot could not be saved; 2 bad input\n";
 }
@@ -93,6 +95,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       options.headless = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
+    } else if (arg == "--dev") {
+      options.dev = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (auto it = valued.find(arg); it != valued.end()) {

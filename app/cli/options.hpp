@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   bool autoplay = false;
   bool help = false;
+  bool dev = false;               // --dev: add the developer tools to the game scene
   std::string assets;             // --assets DIR; empty: next to the program, then the source tree's assets/
   std::string prefs;              // --prefs FILE; empty: the default store (or memory only with --level)
   std::string level;              // --level FILE: play this one level template instead of the catalogue

@@ -12,6 +12,7 @@
 #include "app/session/user_file.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "game/dev_tools/developer_tools.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/game_setup.hpp"
 #include "game/tools/level_check.hpp"
@@ -175,6 +176,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, const std::filesy
   if (!options.soundOut.empty() && !(session->sound_ = SoundRecording::Open(options.soundOut, kFrameTime, error)))
     return nullptr;
   session->seconds_ = options.seconds;
+  DevTools::SetRequested(options.dev);
   world.SetTargetFrameRate(60);
   world.Scenes().LoadScene(0);
   return session;

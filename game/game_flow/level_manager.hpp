@@ -28,7 +28,7 @@ class LevelManager : public engine::Behaviour {
 
   // Unloads the current level and creates the one at the stored position (Statistics::CurrentLevelNumber), or the
   // debug level of a debug catalogue, under the level parent and at its world position. A stored position outside
-  // the catalogue plays position 0, with a warning.
+  // the catalogue plays position 0, with a warning, and 0 is stored in its place.
   void LoadLevel();
   // Unloads the current level and creates catalogue entry `id` [0, Levels().size()), debug switch or not; the current
   // position is left as it is. For the developer tools. An id outside the catalogue is an error and changes nothing.
@@ -45,6 +45,8 @@ class LevelManager : public engine::Behaviour {
   void SetCurrentLevel(Level* level) { _currentLevel = level; }
   // The catalogue's levels (empty without a catalogue).
   const std::vector<engine::TemplateRef>& Levels() const;
+  // Whether the catalogue plays its debug level every time.
+  bool IsDebugCatalogue() const { return levelContainer && levelContainer->IsDebug(); }
 
   // Scene-file fields: "levelContainer" (asset path of a catalogue file), "levelParent" (object path),
   // "levelRandomizerAfterAllLevelsCompleted" (bool, default false).

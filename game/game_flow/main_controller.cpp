@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/dev_tools/developer_tools.hpp"
 #include "game/game_flow/statistics.hpp"
 #include "game/publisher/ads_manager.hpp"
 #include "game/publisher/analytics_manager.hpp"
@@ -12,6 +13,7 @@
 
 void MainController::Awake() {
   world().SetTargetFrameRate(60);
+  if (levelManager) DevTools::InstallIfWanted(world(), *levelManager);
 }
 
 void MainController::Start() {
