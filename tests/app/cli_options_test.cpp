@@ -7,7 +7,7 @@ namespace {
 
 TEST(Options, ValuesAreParsed) {
   const OptionsResult parsed = ParseOptions({"--headless", "--assets", "a", "--prefs", "p.json", "--seconds", "2.5",
-                                             "--seed", "7", "--screen", "360x640", "--screenshot", "s.png"});
+                                             "--seed", "7", "--screen", "360x640", "--screenshot", "s.png", "--dev"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const Options& o = *parsed.options;
   EXPECT_TRUE(o.headless);
@@ -18,6 +18,7 @@ TEST(Options, ValuesAreParsed) {
   EXPECT_EQ(o.screenWidth, 360);
   EXPECT_EQ(o.screenHeight, 640);
   EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_TRUE(o.dev);
 }
 
 TEST(Options, BadArgumentsNameTheArgument) {
