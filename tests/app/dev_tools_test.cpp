@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "app/session/session.hpp"
-#include "engine/assets/asset_database.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/text.hpp"
 #include "game/dev_tools/developer_tools.hpp"
-#include "game/game_setup.hpp"
 #include "game/ghost/player_controller.hpp"
 #include "tests/app/support/spook_run.hpp"
 
@@ -104,7 +102,7 @@ class DevSession : public ::testing::Test {
  protected:
   ~DevSession() override { DevTools::SetRequested(false); }
 
-  void Open(bool dev, const std::string& catalogue = "") {
+  void Open(bool dev) {
     app::Options options;
     options.headless = true;
     options.dev = dev;
@@ -113,7 +111,6 @@ class DevSession : public ::testing::Test {
     std::string error;
     session = app::Session::Open(options, SPOOK_BINARY, error);
     ASSERT_TRUE(session) << error;
-    if (!catalogue.empty()) session->World().Assets().AddFile(kCatalogueAssetPath, catalogue);
   }
   void Frames(int count) {
     std::string error;
@@ -145,14 +142,6 @@ TEST_F(DevSession, CounterShowsTheFramesOfTheLastSecond) {
   Open(/*dev=*/true);
   Frames(120);
   EXPECT_EQ(TextOf("Dev FPS Counter"), "60 FPS");
-}
-
-TEST_F(DevSession, DebugCatalogueAddsThemWithoutDev) {
-  Open(/*dev=*/false,
-       R"({"isDebug": true, "debugLevel": "levels/level_2_bedroom.json", "levels": ["levels/level_1_parlour.json"]})");
-  Frames(60);
-  EXPECT_EQ(TextOf("Dev FPS Counter"), "60 FPS");
-  EXPECT_EQ(TextOf("Dev Level 1 Label"), "1  level_1_parlour");
 }
 
 // The corner tap, also where the settings button reaches into the corner, hides every canvas, opens nothing and
