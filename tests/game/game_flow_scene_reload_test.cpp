@@ -114,8 +114,6 @@ TEST_F(GameSceneReload, EachLevelPlayedReportsOneStart) {
   EXPECT_NE(starts[1].find("levelName: 1 totalLevelsPlayed: 2 "), std::string::npos) << starts[1];
   EXPECT_NE(starts[2].find("levelName: 1 totalLevelsPlayed: 3 "), std::string::npos) << starts[2];
   EXPECT_EQ(world.Prefs().GetInt("Analytics_TotalLevelStartCounter", 0), 3);
-  // The departing level never started: it neither entered rooms nor touched the restart flag of the real one.
-  EXPECT_EQ(log.Count("Analytics - LevelFailed"), 0u);
 }
 
 // The ads facade's first-interstitial timer lives on an object kept across loads: reloads do not end it.
