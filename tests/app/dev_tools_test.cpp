@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/session/session.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/ui/canvas.hpp"
@@ -49,6 +51,12 @@ struct Scratch {
   std::string dir;
 };
 
+// The last position of the shipped catalogue.
+int LastPosition() {
+  std::ifstream in(kAssets / "levels/catalogue.json");
+  return static_cast<int>(nlohmann::json::parse(in)["levels"].size()) - 1;
+}
+
 constexpr const char* kOpenPanel = "wait 1\ntap-ui Dev Panel Button\nwait 0.5\n";
 
 // Each action stores a position (and, for the reset, the rest of the progression) and reloads the game scene; the
@@ -64,7 +72,7 @@ TEST(DevTools, PanelActionsStoreThePositionAndReloadTheGameScene) {
        "level 1, catalogue position 2"},
       {"tap-ui Dev Next\n", 1, 2, "[info] Developer panel: playing catalogue position 2",
        "level 2, catalogue position 2"},
-      {"tap-ui Dev Next\n", 5, 6, "[info] Developer panel: playing catalogue position 0",
+      {"tap-ui Dev Next\n", LastPosition(), 6, "[info] Developer panel: playing catalogue position 0",
        "level 6, catalogue position 0"},
       {"tap-ui Dev Reset Progress\n", 2, 3, "", "level 3, catalogue position 2"},
       {"tap-ui Dev Reset Progress\nwait 0.2\ntap-ui Dev Reset Progress\n", 2, 3,
