@@ -12,6 +12,11 @@ namespace engine {
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 
+// Whether `mask` holds `layer`; a layer outside 0…31 is in no mask.
+inline constexpr bool MaskHasLayer(LayerMask mask, int layer) {
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
+
 // Names of the 32 layers. The engine names the first few ("Default" 0, "TransparentFX" 1, "Ignore Raycast" 2,
 // "Water" 3, "UI" 4); a game names the rest it uses.
 class LayerTable {

@@ -98,16 +98,6 @@ uint8_t Layer(const engine::Component& c) {
   return static_cast<uint8_t>(c.gameObject().Layer());
 }
 
-bool InMask(engine::LayerMask mask, int layer) {
-  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
-}
-
-bool MovesWith(const engine::Transform& t, const engine::Transform* camera) {
-  for (const engine::Transform* p = t.Parent(); p; p = p->Parent())
-    if (p == camera) return true;
-  return false;
-}
-
 // Makes room for `count` elements of `size` bytes in a GPU buffer that only grows, then writes them.
 void Stream(GLuint buffer, size_t& capacity, const void* data, size_t count, size_t size) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -227,8 +217,8 @@ void EffectsPass::DrawLampLight(const SceneLighting& lighting, const FrameView& 
 void EffectsPass::DrawParticles(engine::World& world, const FrameView& view, bool withCamera, FrameStats& stats) {
   speckData_.clear();
   for (const engine::ParticleEffect* effect : world.Render().ParticleEffects()) {
-    if (!InMask(view.mask, Layer(*effect))) continue;
-    if (MovesWith(effect->transform(), view.camera) != withCamera) continue;
+    if (!view.Sees(Layer(*effect))) continue;
+    if (view.MovesWithCamera(effect->transform()) != withCamera) continue;
     const engine::ParticleSettings& settings = effect->Settings();
     const engine::Color c = settings.color;
     for (const engine::Particle& particle : effect->Particles()) {

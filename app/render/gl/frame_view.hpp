@@ -2,11 +2,8 @@
 
 #include "app/render/letterbox.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/math/math.hpp"
-
-namespace engine {
-class Transform;
-}
 
 namespace app::gl {
 
@@ -22,6 +19,10 @@ struct FrameView {
   float outputPixelsPerGamePixel = 1;
   engine::LayerMask mask = 0;
   const engine::Transform* camera = nullptr;
+
+  bool Sees(int layer) const { return engine::MaskHasLayer(mask, layer); }
+  // Whether `t` hangs below the camera, so that it moves with the view (the mini-game panels).
+  bool MovesWithCamera(const engine::Transform& t) const { return camera && &t != camera && t.IsChildOf(*camera); }
 };
 
 // Counts what one picture cost the GPU driver.

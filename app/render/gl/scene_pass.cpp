@@ -123,17 +123,6 @@ void main() {
 }
 )";
 
-bool InMask(engine::LayerMask mask, int layer) {
-  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
-}
-
-// Whether `t` is a descendant of `camera`, so that it moves with the view.
-bool MovesWith(const engine::Transform& t, const engine::Transform* camera) {
-  for (const engine::Transform* p = t.Parent(); p; p = p->Parent())
-    if (p == camera) return true;
-  return false;
-}
-
 // What a renderer without a material shows: plain white.
 const engine::Material& PlainMaterial() {
   static const engine::Material plain;
@@ -221,12 +210,12 @@ void ScenePass::Gather(engine::World& world, const FrameView& view) {
   const double now = world.Time().UnscaledTime();
   const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kPulseHz * now));
   for (const engine::Renderer* r : world.Render().Renderers()) {
-    if (!InMask(view.mask, r->gameObject().Layer())) continue;
+    if (!view.Sees(r->gameObject().Layer())) continue;
     const engine::Material& material = r->SharedMaterial() ? *r->SharedMaterial() : PlainMaterial();
     const float alpha = std::min(Alpha(material), 1.0f);
     if (alpha <= 1.0f / 255) continue;
 
-    Item item{MovesWith(r->transform(), view.camera),  alpha < 1, static_cast<uint8_t>(r->Shape()), 0, 0, 0,
+    Item item{view.MovesWithCamera(r->transform()),    alpha < 1, static_cast<uint8_t>(r->Shape()), 0, 0, 0,
               static_cast<uint32_t>(instances_.size())};
     for (const auto& [surface, target] : painted_)
       if (surface == &r->transform()) {
