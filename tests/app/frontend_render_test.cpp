@@ -22,6 +22,7 @@
 #include "engine/testing/stepping_world.hpp"
 #include "tests/app/support/spook_run.hpp"
 #include "tests/support/scoped_env.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace app {
 namespace {
@@ -143,7 +144,8 @@ class FrontendRender : public ::testing::Test {
 
 TEST_F(FrontendRender, ScreenshotShowsTheLitRoomBrighterThanTheDarkOneAndTheTitle) {
   Build(kHouse);
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "frontend_house.png";
+  const testing_support::ScratchDirectory scratch("frontend_house");
+  const std::filesystem::path file = scratch.Path() / "house.png";
   std::string error;
   ASSERT_TRUE(SaveScreenshot(world_, file.string(), error)) << error;
 

@@ -2,11 +2,9 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,8 @@
 #include "app/window/window_loop.hpp"
 #include "engine/assets/asset_database.hpp"
 #include "engine/core/world.hpp"
+#include "tests/support/scoped_env.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace app {
 namespace {
@@ -24,26 +24,7 @@ namespace {
 using engine::HapticEffect;
 using engine::Vec2;
 
-// Sets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 float Largest(const CameraNudge& nudge, double from, double to) {
   float largest = 0;
@@ -143,7 +124,8 @@ TEST(FrontendPointer, AFingerIsThePointerWhileItIsDown) {
 // An asset folder whose boot scene is only a camera.
 class FrontendWindow : public ::testing::Test {
  protected:
-  FrontendWindow() : folder_(std::filesystem::path(::testing::TempDir()) / "frontend_window_assets") {
+  // Each test has its own folder: ctest runs the tests of this fixture side by side.
+  FrontendWindow() : folder_(scratch_.Path()) {
     std::filesystem::create_directories(folder_ / "scenes");
     std::ofstream(folder_ / "build.json") << R"({"scenes": [{"name": "Boot", "path": "scenes/boot.json"}]})";
     std::ofstream(folder_ / "scenes/boot.json")
@@ -160,6 +142,7 @@ class FrontendWindow : public ::testing::Test {
     return session;
   }
 
+  testing_support::ScratchDirectory scratch_{"frontend_window"};
   std::filesystem::path folder_;
   Options options_;
 };
