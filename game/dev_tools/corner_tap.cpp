@@ -1,5 +1,7 @@
 #include "game/dev_tools/corner_tap.hpp"
 
+#include <algorithm>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
@@ -11,7 +13,6 @@ void CornerTap::Awake() {
 }
 
 void CornerTap::OnDestroy() {
-  // What it hid goes with the scene (the game scene's canvases are rebuilt by the next load).
   if (auto* button = gameObject().GetComponent<engine::Button>())
     button->OnPress().Unsubscribe(this, &CornerTap::Toggle);
 }
@@ -33,11 +34,13 @@ void CornerTap::LateUpdate() {
 }
 
 void CornerTap::HideNewCanvases() {
+  std::erase_if(_hidden, [](const engine::Ref<engine::Canvas>& canvas) { return !canvas; });
   const engine::Canvas* own = gameObject().GetComponentInParent<engine::Canvas>();
   for (engine::Canvas* canvas : world().FindObjectsOfType<engine::Canvas>()) {
     if (canvas == own || !canvas->Enabled()) continue;
     canvas->SetEnabled(false);
-    _hidden.emplace_back(canvas);
+    // A canvas the game switched on again while hidden is listed once.
+    if (std::find(_hidden.begin(), _hidden.end(), canvas) == _hidden.end()) _hidden.emplace_back(canvas);
   }
 }
 

@@ -130,6 +130,21 @@ void BuildPanel(engine::World& world, engine::Transform& canvas, const LevelMana
   canvas.gameObject().AddComponent<Panel>().Wire(std::move(parts));
 }
 
+// The corner is built with the first game scene and kept across loads, so that its hiding lasts until the next
+// corner tap whatever loads in between; the game scene's own developer canvas is rebuilt with each load.
+void InstallCorner(engine::World& world) {
+  if (world.FindObjectOfType<CornerTap>(/*includeInactive=*/true)) return;
+  // Measured in screen pixels, whatever the screen's size: one pixel per canvas unit.
+  auto& corner = world.CreateObject("Dev Corner Canvas").AddComponent<engine::Canvas>();
+  corner.SetSortOrder(kCornerSortOrder);
+  engine::RectTransform& tap = Element(world, "Dev Corner Tap", corner.transform(), {1, 0},
+                                       {-CornerTap::kCornerSize / 2, CornerTap::kCornerSize / 2},
+                                       {CornerTap::kCornerSize, CornerTap::kCornerSize});
+  tap.gameObject().AddComponent<engine::Button>().SetCapturesPointer(true);
+  tap.gameObject().AddComponent<CornerTap>();
+  world.DontDestroyOnLoad(corner.gameObject());
+}
+
 }  // namespace
 
 void SetRequested(bool requested) {
@@ -152,15 +167,7 @@ void InstallIfWanted(engine::World& world, const LevelManager& levels) {
   fpsRect->SetAnchoredPosition({24 + 100, 160});
   fps.gameObject().AddComponent<FpsCounter>();
   BuildPanel(world, canvas.transform(), levels);
-
-  // The corner is measured in screen pixels, whatever the screen's size: one pixel per canvas unit.
-  auto& corner = world.CreateObject("Dev Corner Canvas").AddComponent<engine::Canvas>();
-  corner.SetSortOrder(kCornerSortOrder);
-  engine::RectTransform& tap = Element(world, "Dev Corner Tap", corner.transform(), {1, 0},
-                                       {-CornerTap::kCornerSize / 2, CornerTap::kCornerSize / 2},
-                                       {CornerTap::kCornerSize, CornerTap::kCornerSize});
-  tap.gameObject().AddComponent<engine::Button>().SetCapturesPointer(true);
-  tap.gameObject().AddComponent<CornerTap>();
+  InstallCorner(world);
 }
 
 void RegisterDevToolsComponents() {

@@ -15,7 +15,8 @@ void SetRequested(bool requested);
 bool Requested();
 
 // At the game scene's creation: adds the developer canvas to the active scene when the tools were requested or
-// `levels` plays a debug catalogue. The panel offers `levels`' catalogue.
+// `levels` plays a debug catalogue, and the first time the corner, kept across loads. The panel offers `levels`'
+// catalogue.
 void InstallIfWanted(engine::World& world, const LevelManager& levels);
 
 // The component types of the tools, known to scene files as "DevTools.FpsCounter", "DevTools.Panel" and

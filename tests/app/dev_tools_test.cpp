@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +19,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/text.hpp"
+#include "game/dev_tools/dev_panel.hpp"
 #include "game/dev_tools/developer_tools.hpp"
 #include "game/ghost/player_controller.hpp"
 #include "tests/app/support/spook_run.hpp"
@@ -141,6 +145,16 @@ class DevSession : public ::testing::Test {
       if (canvas->Enabled()) names.push_back(canvas->Name());
     return names;
   }
+  long CanvasesNamed(const std::string& name) {
+    const auto canvases = session->World().FindObjectsOfType<engine::Canvas>(/*includeInactive=*/true);
+    return std::count_if(canvases.begin(), canvases.end(), [&](engine::Canvas* c) { return c->Name() == name; });
+  }
+  // The level picker's own path, as a tap on "Dev Level N" takes it (a hidden button takes no tap).
+  void PickLevel(int position) {
+    auto* panel = session->World().FindObjectOfType<DevTools::Panel>();
+    ASSERT_NE(panel, nullptr);
+    panel->Play(position);
+  }
 
   Scratch scratch{""};
   std::unique_ptr<app::Session> session;
@@ -171,6 +185,40 @@ TEST_F(DevSession, CornerTapHidesEveryCanvasUntilTheNextAndReachesNothingElse) {
     if (group->Name() == "Settings Panel") {
       EXPECT_FALSE(group->Interactable());
     }
+}
+
+// Whatever loads while the canvases are hidden (a level picked, a restart's reload, the game from the boot scene)
+// comes up hidden, from its first frame on, until the next corner tap shows it; the reloads duplicate no tool.
+TEST_F(DevSession, HiddenCanvasesStayHiddenThroughReloadsUntilTheNextCornerTap) {
+  Open(/*dev=*/true);
+  Frames(60);
+  PickLevel(2);
+  Frames(60);
+  const std::vector<std::string> shown = EnabledCanvases();
+  ASSERT_THAT(shown, Contains("Dev Canvas"));
+  TapAt({700, 20});
+
+  engine::SceneManager& scenes = session->World().Scenes();
+  const std::vector<std::pair<std::string, std::function<void()>>> reloads = {
+      {"level picked", [&] { PickLevel(2); }},
+      {"restart", [&] { scenes.LoadScene(scenes.ActiveScene()->name); }},
+      {"boot", [&] { scenes.LoadScene(0); }},
+  };
+  for (const auto& [name, reload] : reloads) {
+    SCOPED_TRACE(name);
+    reload();
+    Frames(1);
+    EXPECT_EQ(EnabledCanvases(), std::vector<std::string>{"Dev Corner Canvas"});
+    Frames(60);
+    EXPECT_EQ(EnabledCanvases(), std::vector<std::string>{"Dev Corner Canvas"});
+  }
+  EXPECT_EQ(CanvasesNamed("Dev Canvas"), 1);
+  EXPECT_EQ(CanvasesNamed("Dev Corner Canvas"), 1);
+  EXPECT_EQ(TextOf("Dev FPS Counter"), "60 FPS");
+
+  TapAt({700, 20});
+  Frames(2);
+  EXPECT_EQ(EnabledCanvases(), shown);
 }
 
 }  // namespace
