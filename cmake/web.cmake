@@ -1,6 +1,6 @@
 # The browser build, configured by scripts/web.sh with emcmake: the game's libraries and the page's program against
-# the C libraries built for the web in SPOOK_WEB_PREFIX (SDL2, SDL2_ttf, SDL2_image, freetype, Recast/Detour, and
-# the header-only JSON and GLM trees). No tests or benchmarks here: the browser test drives the finished site.
+# the C libraries built for the web in SPOOK_WEB_PREFIX (SDL2, SDL2_ttf, SDL2_image, freetype, and the
+# header-only JSON and GLM trees). No tests or benchmarks here: the browser test drives the finished site.
 set(SPOOK_WEB_PREFIX "" CACHE PATH "Install prefix of the libraries built for the web")
 if(NOT IS_DIRECTORY "${SPOOK_WEB_PREFIX}/include")
   message(FATAL_ERROR "SPOOK_WEB_PREFIX must name the web libraries' prefix (scripts/web.sh deps makes it)")
@@ -26,7 +26,7 @@ find_package(SDL2_image REQUIRED CONFIG)
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(engine PUBLIC web_prefix Recast Detour)
+target_link_libraries(engine PUBLIC web_prefix)
 target_compile_definitions(engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)

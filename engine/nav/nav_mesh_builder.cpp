@@ -1,58 +1,19 @@
 #include "engine/nav/nav_mesh_builder.hpp"
 
-#include <recastnavigation/DetourAlloc.h>
-#include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshBuilder.h>
-#include <recastnavigation/Recast.h>
-
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <limits>
 #include <string_view>
+
+#include "engine/nav/nav_heightfield.hpp"
+#include "engine/nav/nav_open_floor.hpp"
+#include "engine/nav/nav_rectangles.hpp"
 
 namespace engine {
 namespace {
 
-static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices are handed to Recast as packed floats");
-
-// Polygon flag for plain walkable floor. Detour's default query filter skips polygons without any flag.
-constexpr unsigned short kWalkableFlag = 1;
-
-// Collects Recast's error messages so a failed pass can say why.
-class BuildContext : public rcContext {
- public:
-  BuildContext() : rcContext(true) {}
-  const std::string& Errors() const { return errors_; }
-
- protected:
-  void doLog(const rcLogCategory category, const char* message, const int length) override {
-    if (category != RC_LOG_ERROR) return;
-    if (!errors_.empty()) errors_ += "; ";
-    errors_.append(message, static_cast<size_t>(length));
-  }
-
- private:
-  std::string errors_;
-};
-
-struct RecastDeleter {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-};
-template <typename T>
-using RecastPtr = std::unique_ptr<T, RecastDeleter>;
-
 NavMeshBuildResult Fail(std::string error) {
-  return NavMeshBuildResult{std::nullopt, std::move(error)};
-}
-
-NavMeshBuildResult FailPass(std::string_view pass, const BuildContext& context) {
-  std::string error = "navigation bake failed in ";
-  error += pass;
-  if (!context.Errors().empty()) error += ": " + context.Errors();
-  return Fail(std::move(error));
+  return NavMeshBuildResult{std::nullopt, "navigation bake: " + std::move(error)};
 }
 
 // Empty string when the geometry is well formed.
@@ -77,6 +38,10 @@ std::string CheckGeometry(const NavGeometry& geometry, std::string_view name) {
 }
 
 std::string CheckSettings(const NavMeshBuildSettings& s) {
+  for (float value : {s.cell_size, s.cell_height, s.agent_radius, s.agent_height, s.agent_max_climb, s.agent_max_slope,
+                      s.min_region_area}) {
+    if (!std::isfinite(value)) return "settings must be finite numbers";
+  }
   if (!(s.cell_size > 0.0f)) return "cell_size must be > 0";
   if (!(s.cell_height > 0.0f)) return "cell_height must be > 0";
   if (!(s.agent_radius >= 0.0f) || s.agent_radius / s.cell_size >= 255.0f) {
@@ -85,21 +50,22 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
   if (!(s.agent_height >= 3.0f * s.cell_height)) return "agent_height must be at least 3 cell heights";
   if (!(s.agent_max_climb >= 0.0f)) return "agent_max_climb must be >= 0";
   if (!(s.agent_max_slope >= 0.0f && s.agent_max_slope < 90.0f)) return "agent_max_slope must be in [0, 90)";
-  if (!(s.min_region_area >= 0.0f && s.merge_region_area >= 0.0f)) return "region areas must be >= 0";
-  if (!(s.max_edge_length >= 0.0f)) return "max_edge_length must be >= 0";
-  if (!(s.max_simplification_error >= 0.0f)) return "max_simplification_error must be >= 0";
-  if (s.max_verts_per_polygon < 3 || s.max_verts_per_polygon > DT_VERTS_PER_POLYGON) {
-    return "max_verts_per_polygon must be in [3, 6]";
-  }
-  if (!(s.detail_sample_distance >= 0.0f && s.detail_sample_max_error >= 0.0f)) return "detail sampling must be >= 0";
+  if (!(s.min_region_area >= 0.0f)) return "min_region_area must be >= 0";
   return {};
 }
 
-const float* Floats(const NavGeometry& geometry) {
-  return &geometry.vertices[0].x;
+// `value` as a whole number of at most `limit`, for counts computed in floats.
+int Cells(double value, int limit) {
+  return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(limit)));
 }
-int TriangleCount(const NavGeometry& geometry) {
-  return static_cast<int>(geometry.indices.size() / 3);
+
+// Sizes in cells, rounded up or down but forgiving the float error of sizes meant as whole cells (0.3 / 0.1).
+constexpr double kWholeCell = 1e-4;
+double CellsUp(double size, double cell) {
+  return std::ceil(size / cell - kWholeCell);
+}
+double CellsDown(double size, double cell) {
+  return std::floor(size / cell + kWholeCell);
 }
 
 }  // namespace
@@ -107,144 +73,62 @@ int TriangleCount(const NavGeometry& geometry) {
 NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSettings& settings) {
   for (const std::string& problem : {CheckGeometry(input.walkable, "walkable"),
                                      CheckGeometry(input.obstacles, "obstacle"), CheckSettings(settings)}) {
-    if (!problem.empty()) return Fail("navigation bake: " + problem);
+    if (!problem.empty()) return Fail(problem);
   }
-  if (input.walkable.indices.empty()) return Fail("navigation bake: no walkable triangles");
-
-  // Voxel units of the agent. Clearance rounds up and climb down, so the mesh never promises more than the agent can.
-  const float cs = settings.cell_size;
-  const float ch = settings.cell_height;
-  const int walkable_height = static_cast<int>(std::ceil(settings.agent_height / ch));
-  const int walkable_climb = static_cast<int>(std::floor(settings.agent_max_climb / ch));
-  const int walkable_radius = static_cast<int>(std::ceil(settings.agent_radius / cs));
+  if (input.walkable.indices.empty()) return Fail("no walkable triangles");
 
   // The grid spans the walkable geometry, raised by the agent's height so that ceilings and walls over the top
   // floor still count against its clearance.
-  float bmin[3];
-  float bmax[3];
-  rcCalcBounds(Floats(input.walkable), static_cast<int>(input.walkable.vertices.size()), bmin, bmax);
-  bmax[1] += settings.agent_height;
-  if ((bmax[0] - bmin[0]) / cs > kMaxNavBakeCellsPerSide || (bmax[2] - bmin[2]) / cs > kMaxNavBakeCellsPerSide) {
-    return Fail("navigation bake: walkable geometry is too large for one bake (more than " +
-                std::to_string(kMaxNavBakeCellsPerSide) + " cells per side at this cell_size)");
+  const double cs = settings.cell_size;
+  const double ch = settings.cell_height;
+  glm::dvec3 low(std::numeric_limits<double>::max());
+  glm::dvec3 high(std::numeric_limits<double>::lowest());
+  for (const int index : input.walkable.indices) {
+    const glm::dvec3 v(input.walkable.vertices[static_cast<size_t>(index)]);
+    low = glm::min(low, v);
+    high = glm::max(high, v);
   }
-  if ((bmax[1] - bmin[1]) / ch > RC_SPAN_MAX_HEIGHT) {
-    return Fail("navigation bake: walkable geometry is too tall for one bake (more than " +
-                std::to_string(RC_SPAN_MAX_HEIGHT) + " cells high at this cell_height)");
+  if (glm::any(glm::greaterThan(glm::max(glm::abs(low), glm::abs(high)),
+                                glm::dvec3(static_cast<double>(kMaxNavCoordinate))))) {
+    return Fail("walkable geometry lies farther than " + std::to_string(static_cast<long>(kMaxNavCoordinate)) +
+                " units from the origin");
   }
-  int width = 0;
-  int depth = 0;
-  rcCalcGridSize(bmin, bmax, cs, &width, &depth);
-  // Recast writes its first column and row whatever the grid's size: an empty grid is written out of bounds.
+  high.y += settings.agent_height;
+  if ((high.x - low.x) / cs > kMaxNavBakeCellsPerSide || (high.z - low.z) / cs > kMaxNavBakeCellsPerSide) {
+    return Fail("walkable geometry is too large for one bake (more than " + std::to_string(kMaxNavBakeCellsPerSide) +
+                " cells per side at this cell_size)");
+  }
+  if ((high.y - low.y) / ch > NavHeightfield::kMaxHeight) {
+    return Fail("walkable geometry is too tall for one bake (more than " + std::to_string(NavHeightfield::kMaxHeight) +
+                " cells high at this cell_height)");
+  }
+  const int width = static_cast<int>((high.x - low.x) / cs + 0.5);
+  const int depth = static_cast<int>((high.z - low.z) / cs + 0.5);
   if (width < 1 || depth < 1) {
-    return Fail(
-        "navigation bake: walkable geometry has no extent (narrower than one cell along x or z at this "
-        "cell_size)");
+    return Fail("walkable geometry has no extent (narrower than one cell along x or z at this cell_size)");
   }
+  const int height = Cells(std::ceil((high.y - low.y) / ch), NavHeightfield::kMaxHeight);
 
-  BuildContext context;
+  const NavVoxelAgent agent{
+      .height = Cells(CellsUp(settings.agent_height, ch), NavHeightfield::kMaxHeight),
+      .climb = Cells(CellsDown(settings.agent_max_climb, ch), NavHeightfield::kMaxHeight + 1),
+      .radius = Cells(CellsUp(settings.agent_radius, cs), 255),
+  };
+  const glm::vec3 origin(low);
+  NavHeightfield solid(width, depth, height, origin, settings.cell_size, settings.cell_height);
+  const float max_slope_cos = std::cos(glm::radians(settings.agent_max_slope));
+  solid.Rasterize(input.walkable, true, max_slope_cos, agent.climb);
+  solid.Rasterize(input.obstacles, false, max_slope_cos, agent.climb);
+  solid.FilterFloor(agent);
 
-  // 1. Rasterise into solid voxels: walkable triangles keep their slope-based area, obstacles are solid only.
-  // Obstacles go in after the floors on purpose: when spans merge, Recast keeps the newer span's area unless the
-  // two tops are within climb of each other, so a box standing on a floor ends up unwalkable on top.
-  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&context, *solid, width, depth, bmin, bmax, cs, ch)) {
-    return FailPass("heightfield creation", context);
+  const int min_island =
+      Cells(static_cast<double>(settings.min_region_area) / (cs * cs), std::numeric_limits<int>::max());
+  const NavOpenFloor floor(solid, agent, min_island);
+  if (floor.Empty()) {
+    return Fail("nothing walkable (no floor is left once agent radius, height, climb and slope apply)");
   }
-  std::vector<unsigned char> areas(static_cast<size_t>(TriangleCount(input.walkable)), RC_NULL_AREA);
-  rcMarkWalkableTriangles(&context, settings.agent_max_slope, Floats(input.walkable),
-                          static_cast<int>(input.walkable.vertices.size()), input.walkable.indices.data(),
-                          TriangleCount(input.walkable), areas.data());
-  if (!rcRasterizeTriangles(&context, Floats(input.walkable), static_cast<int>(input.walkable.vertices.size()),
-                            input.walkable.indices.data(), areas.data(), TriangleCount(input.walkable), *solid,
-                            walkable_climb)) {
-    return FailPass("rasterising walkable triangles", context);
-  }
-  if (!input.obstacles.indices.empty()) {
-    areas.assign(static_cast<size_t>(TriangleCount(input.obstacles)), RC_NULL_AREA);
-    if (!rcRasterizeTriangles(&context, Floats(input.obstacles), static_cast<int>(input.obstacles.vertices.size()),
-                              input.obstacles.indices.data(), areas.data(), TriangleCount(input.obstacles), *solid,
-                              walkable_climb)) {
-      return FailPass("rasterising obstacles", context);
-    }
-  }
-
-  // 2. Keep only floor the agent can stand on: steppable bumps stay walkable, ledge edges and low ceilings do not.
-  rcFilterLowHangingWalkableObstacles(&context, walkable_climb, *solid);
-  rcFilterLedgeSpans(&context, walkable_height, walkable_climb, *solid);
-  rcFilterWalkableLowHeightSpans(&context, walkable_height, *solid);
-
-  // 3. Open space above the floors, shrunk by the agent radius so any point on the mesh is a valid agent centre.
-  RecastPtr<rcCompactHeightfield> open(rcAllocCompactHeightfield());
-  if (!open || !rcBuildCompactHeightfield(&context, walkable_height, walkable_climb, *solid, *open)) {
-    return FailPass("compact heightfield", context);
-  }
-  solid.reset();
-  if (walkable_radius > 0 && !rcErodeWalkableArea(&context, walkable_radius, *open)) {
-    return FailPass("erosion by agent radius", context);
-  }
-
-  // 4. Partition into regions (each floor ends up as its own set of regions), trace and simplify their outlines.
-  if (!rcBuildDistanceField(&context, *open)) return FailPass("distance field", context);
-  const auto cells = [cs](float area) { return static_cast<int>(area / (cs * cs)); };
-  if (!rcBuildRegions(&context, *open, 0, cells(settings.min_region_area), cells(settings.merge_region_area))) {
-    return FailPass("regions", context);
-  }
-  RecastPtr<rcContourSet> contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&context, *open, settings.max_simplification_error,
-                                    static_cast<int>(settings.max_edge_length / cs), *contours)) {
-    return FailPass("contours", context);
-  }
-
-  // 5. Convex polygons, then the height detail that lets queries return points on the real floor surface.
-  RecastPtr<rcPolyMesh> polygons(rcAllocPolyMesh());
-  if (!polygons || !rcBuildPolyMesh(&context, *contours, settings.max_verts_per_polygon, *polygons)) {
-    return FailPass("polygon mesh", context);
-  }
-  if (polygons->npolys == 0) {
-    return Fail(
-        "navigation bake: nothing walkable (no floor is left once agent radius, height, climb and slope apply)");
-  }
-  RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  if (!detail || !rcBuildPolyMeshDetail(&context, *polygons, *open, settings.detail_sample_distance,
-                                        settings.detail_sample_max_error, *detail)) {
-    return FailPass("detail mesh", context);
-  }
-  for (int i = 0; i < polygons->npolys; ++i) {
-    if (polygons->areas[i] == RC_WALKABLE_AREA) polygons->flags[i] = kWalkableFlag;
-  }
-
-  // 6. Pack as one Detour tile.
-  dtNavMeshCreateParams params{};
-  params.verts = polygons->verts;
-  params.vertCount = polygons->nverts;
-  params.polys = polygons->polys;
-  params.polyAreas = polygons->areas;
-  params.polyFlags = polygons->flags;
-  params.polyCount = polygons->npolys;
-  params.nvp = polygons->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
-  params.walkableHeight = settings.agent_height;
-  params.walkableRadius = settings.agent_radius;
-  params.walkableClimb = settings.agent_max_climb;
-  rcVcopy(params.bmin, polygons->bmin);
-  rcVcopy(params.bmax, polygons->bmax);
-  params.cs = cs;
-  params.ch = ch;
-  params.buildBvTree = true;
-  unsigned char* tile = nullptr;
-  int tile_size = 0;
-  if (!dtCreateNavMeshData(&params, &tile, &tile_size)) {
-    return Fail("navigation bake failed packing the Detour tile (" + std::to_string(polygons->nverts) + " vertices, " +
-                std::to_string(polygons->npolys) + " polygons; a tile holds fewer than 65535 vertices)");
-  }
-  std::vector<unsigned char> bytes(tile, tile + tile_size);
-  dtFree(tile);
-  return NavMeshBuildResult{NavMeshData(std::move(bytes)), {}};
+  return NavMeshBuildResult{
+      NavMeshData(EncodeNavMesh(BuildRectangles(floor, origin, settings.cell_size, settings.cell_height))), {}};
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/nav/nav_geometry.hpp"
 #include "engine/nav/nav_mesh_data.hpp"
+#include "engine/nav/nav_mesh_format.hpp"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ struct NavMeshBuildSettings {
   // is finer and slower (bake time grows with the square of 1 / cell_size).
   float cell_size = 0.1f;
   // Vertical voxel size, world units [Limit: > 0; heights span at most 8191 cells]. Heights, climb and clearance
-  // are resolved to this, and the mesh surface lies up to about two cells above the floor it was baked from.
+  // are resolved to this, and the mesh surface lies up to one cell height above the floor it was baked from.
   float cell_height = 0.02f;
   // Agent radius, world units [Limit: >= 0, < 255 cells]. The mesh keeps this far from walls, and one cell further
   // from floor edges (drops deeper than the climb), so a point on the mesh is a valid agent centre.
@@ -37,22 +38,9 @@ struct NavMeshBuildSettings {
   float agent_max_slope = 45.0f;
   // Islands of walkable area smaller than this are dropped, square world units [Limit: >= 0].
   float min_region_area = 0.5f;
-  // Regions smaller than this are merged into neighbours where possible, square world units [Limit: >= 0].
-  float merge_region_area = 4.0f;
-  // Longest polygon edge along the mesh border, world units [Limit: >= 0; 0 = unlimited].
-  float max_edge_length = 6.0f;
-  // How far a simplified border may stray from the voxel outline, world units [Limit: >= 0].
-  float max_simplification_error = 0.13f;
-  // Vertices per polygon [Limit: 3..6].
-  int max_verts_per_polygon = 6;
-  // Spacing of the height samples that make the mesh follow the floor surface, world units
-  // [Limit: >= 0; 0 = polygon corners only].
-  float detail_sample_distance = 0.6f;
-  // Largest height error of the mesh surface against the floor, world units [Limit: >= 0].
-  float detail_sample_max_error = 0.05f;
 };
 
-// Outcome of a bake: `data` on success, otherwise `error` says which input or pass failed.
+// Outcome of a bake: `data` on success, otherwise `error` says which input or setting is at fault.
 struct NavMeshBuildResult {
   std::optional<NavMeshData> data;
   std::string error;
@@ -61,10 +49,11 @@ struct NavMeshBuildResult {
 // The largest bake, in cells along x or z [Limit]. At the default cell size that is 204.8 world units.
 inline constexpr int kMaxNavBakeCellsPerSide = 2048;
 
-// Bakes the walkable surfaces of `input` into one Detour tile. Fails on empty or malformed input, invalid settings,
-// walkable geometry narrower than one cell along x or z, geometry wider than kMaxNavBakeCellsPerSide or taller than
-// 8191 cell heights, input with no area left walkable once
-// the agent's radius, clearance and slope are applied, and any Recast or Detour failure (its message is included).
+// Bakes the walkable surfaces of `input` into navigation data: the floor is voxelised, kept where the agent fits
+// (clearance, climb, slope, radius, islands) and covered with rectangles linked where they touch. Fails on empty or
+// malformed input, invalid settings, walkable geometry narrower than one cell along x or z, wider than
+// kMaxNavBakeCellsPerSide, taller than 8191 cell heights or farther than kMaxNavCoordinate from the origin, and on
+// input with no area left walkable once the agent's radius, clearance and slope are applied.
 NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSettings& settings = {});
 
 }  // namespace engine

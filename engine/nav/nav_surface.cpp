@@ -26,7 +26,7 @@ float Footprint(const OrientedBox& box) {
 
 // Appends the solid, enabled boxes of `object`, in world space moved by -`origin`. With `flat`, a box with no
 // footprint (a zero size or scale) is left out and its object noted there once: nothing on it can be walked, and a
-// bake made only of such boxes has no area for Recast to lay its grid on.
+// bake made only of such boxes has no area to lay its grid on.
 void AppendBoxColliders(const GameObject& object, Vec3 origin, NavGeometry& geometry,
                         std::vector<const GameObject*>* flat) {
   for (const BoxCollider* collider : object.GetComponents<BoxCollider>()) {

@@ -49,8 +49,8 @@ class NavWorld {
   NavWorld& operator=(const NavWorld&) = delete;
 
   // Adds a copy of `data`, moved by `offset` (the data need not outlive this call; the same data may be added
-  // several times at different offsets). Returns an invalid handle, and logs an error, if the data is not a
-  // Detour tile.
+  // several times at different offsets). Returns an invalid handle, and logs an error saying why, if the bytes are
+  // not well-formed navigation data (see DecodeNavMesh) or the offset is not finite.
   NavMeshHandle Add(const NavMeshData& data, glm::vec3 offset = glm::vec3(0.0f));
   // Removes a data set. Unknown, already removed and invalid handles are ignored.
   void Remove(NavMeshHandle handle);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/nav/nav_geometry.hpp"
+
+namespace engine {
+
+// The bake's voxel grid: columns of cell_size x cell_size over the walkable geometry, each holding the solid spans
+// the geometry fills, bottom up, in cell_height units above `origin.y`. A span is floor when its top is walkable.
+struct NavSolidSpan {
+  uint16_t bottom = 0;
+  uint16_t top = 0;
+  bool walkable = false;
+  int32_t next = -1;  // the span above in the same column, or -1
+};
+
+// Agent sizes in voxels. Clearance rounds up and climb down, so the mesh never promises more than the agent can.
+struct NavVoxelAgent {
+  int height = 0;  // clearance needed above a floor
+  int climb = 0;   // highest step up or down
+  int radius = 0;  // distance kept from walls and edges
+};
+
+class NavHeightfield {
+ public:
+  // The tallest span top [Limit].
+  static constexpr int kMaxHeight = 8191;
+
+  // An empty grid of `width` x `depth` columns [Limit: >= 1 each] from `origin` (the corner of column 0, 0 and the
+  // height of span value 0), `height` cells tall [Limit: <= kMaxHeight].
+  NavHeightfield(int width, int depth, int height, glm::vec3 origin, float cell_size, float cell_height);
+
+  // Fills the cells each triangle passes through with the triangle's height range there. Walkable triangles are
+  // floor where they face up no steeper than `max_slope_cos` allows; a filled span merging with spans already there
+  // keeps the floor of whichever top is highest, or of both when their tops lie within `climb` of each other.
+  void Rasterize(const NavGeometry& geometry, bool walkable, float max_slope_cos, int climb);
+
+  // Keeps only floor an agent can stand on: a solid top at most a climb above floor becomes floor (a step), floor
+  // under less than the agent's clearance and floor beside a drop deeper than the climb (a ledge) are not.
+  void FilterFloor(const NavVoxelAgent& agent);
+
+  int Width() const { return width_; }
+  int Depth() const { return depth_; }
+  int Height() const { return height_; }
+  glm::vec3 Origin() const { return origin_; }
+  float CellSize() const { return cell_size_; }
+  float CellHeight() const { return cell_height_; }
+  // The lowest span of column (x, z), or -1.
+  int32_t First(int x, int z) const { return columns_[static_cast<size_t>(z) * width_ + x]; }
+  const NavSolidSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
+
+ private:
+  void AddSpan(int x, int z, int bottom, int top, bool walkable, int climb);
+  void RasterizeTriangle(const glm::vec3* corners, bool walkable, int climb);
+  bool IsLedge(int x, int z, const NavSolidSpan& span, const NavVoxelAgent& agent) const;
+
+  int width_;
+  int depth_;
+  int height_;
+  glm::vec3 origin_;
+  float cell_size_;
+  float cell_height_;
+  std::vector<int32_t> columns_;
+  std::vector<NavSolidSpan> spans_;
+  int32_t free_ = -1;  // spans merged away, reused before new ones
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "engine/nav/nav_open_floor.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace engine {
+namespace {
+
+constexpr int32_t kUnbounded = 1 << 20;
+// Distance steps of the erosion, in half cells: 2 to a side neighbour, 3 (about 2 * sqrt 2) to a corner one.
+constexpr int kSideStep = 2;
+constexpr int kCornerStep = 3;
+
+}  // namespace
+
+NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& agent, int min_island_cells)
+    : width_(solid.Width()),
+      depth_(solid.Depth()),
+      first_(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0),
+      count_(first_.size(), 0) {
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
+      for (int32_t i = solid.First(x, z); i != -1; i = solid.Span(i).next) {
+        const NavSolidSpan& span = solid.Span(i);
+        if (!span.walkable) continue;
+        const int32_t ceiling = span.next == -1 ? kUnbounded : solid.Span(span.next).bottom;
+        spans_.push_back(NavOpenSpan{span.top, ceiling, {-1, -1, -1, -1}});
+        ++count_[Cell(x, z)];
+      }
+    }
+  }
+  Link(agent);
+  if (agent.radius > 0) Erode(agent.radius);
+  DropIslands(min_island_cells);
+}
+
+void NavOpenFloor::Link(const NavVoxelAgent& agent) {
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
+        NavOpenSpan& span = spans_[static_cast<size_t>(i)];
+        for (size_t d = 0; d < 4; ++d) {
+          const int nx = x + kDx[d];
+          const int nz = z + kDz[d];
+          span.links[d] = -1;
+          if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) continue;
+          for (int32_t n = First(nx, nz), n_end = n + Count(nx, nz); n < n_end; ++n) {
+            const NavOpenSpan& other = spans_[static_cast<size_t>(n)];
+            const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
+            if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height) {
+              span.links[d] = n;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+void NavOpenFloor::Erode(int radius) {
+  // Distance of each span from the border of the floor (a span missing a neighbour), in half cells: a chamfer
+  // distance swept forwards then backwards over the grid.
+  std::vector<int> distance(spans_.size(), std::numeric_limits<int>::max() / 2);
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const auto& links = spans_[i].links;
+    if (std::find(links.begin(), links.end(), -1) != links.end()) distance[i] = 0;
+  }
+  // Relaxes span `i` from its neighbour in direction `side` and that neighbour's neighbour in direction `turn`.
+  const auto relax = [&](size_t i, size_t side, size_t turn) {
+    const int32_t n = spans_[i].links[side];
+    if (n == -1) return;
+    distance[i] = std::min(distance[i], distance[static_cast<size_t>(n)] + kSideStep);
+    const int32_t corner = spans_[static_cast<size_t>(n)].links[turn];
+    if (corner != -1) distance[i] = std::min(distance[i], distance[static_cast<size_t>(corner)] + kCornerStep);
+  };
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
+        relax(static_cast<size_t>(i), 0, 3);  // -x, then -z
+        relax(static_cast<size_t>(i), 3, 2);  // -z, then +x
+      }
+    }
+  }
+  for (int z = depth_ - 1; z >= 0; --z) {
+    for (int x = width_ - 1; x >= 0; --x) {
+      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
+        relax(static_cast<size_t>(i), 2, 1);  // +x, then +z
+        relax(static_cast<size_t>(i), 1, 0);  // +z, then -x
+      }
+    }
+  }
+  std::vector<bool> keep(spans_.size());
+  for (size_t i = 0; i < spans_.size(); ++i) keep[i] = distance[i] >= radius * kSideStep;
+  Compact(keep);
+}
+
+void NavOpenFloor::DropIslands(int min_cells) {
+  if (min_cells <= 1) return;
+  std::vector<int32_t> island(spans_.size(), -1);
+  std::vector<int32_t> sizes;
+  std::vector<int32_t> stack;
+  for (size_t start = 0; start < spans_.size(); ++start) {
+    if (island[start] != -1) continue;
+    const int32_t id = static_cast<int32_t>(sizes.size());
+    sizes.push_back(0);
+    island[start] = id;
+    stack.push_back(static_cast<int32_t>(start));
+    while (!stack.empty()) {
+      const int32_t at = stack.back();
+      stack.pop_back();
+      ++sizes.back();
+      for (int32_t n : spans_[static_cast<size_t>(at)].links) {
+        if (n == -1 || island[static_cast<size_t>(n)] != -1) continue;
+        island[static_cast<size_t>(n)] = id;
+        stack.push_back(n);
+      }
+    }
+  }
+  std::vector<bool> keep(spans_.size());
+  for (size_t i = 0; i < spans_.size(); ++i) keep[i] = sizes[static_cast<size_t>(island[i])] >= min_cells;
+  Compact(keep);
+}
+
+void NavOpenFloor::Compact(const std::vector<bool>& keep) {
+  std::vector<int32_t> renumbered(spans_.size(), -1);
+  int32_t kept = 0;
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    if (keep[i]) renumbered[i] = kept++;
+  }
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      const size_t cell = Cell(x, z);
+      int32_t first = -1;
+      uint16_t count = 0;
+      for (int32_t i = first_[cell], end = i + count_[cell]; i < end; ++i) {
+        if (renumbered[static_cast<size_t>(i)] == -1) continue;
+        if (first == -1) first = renumbered[static_cast<size_t>(i)];
+        ++count;
+      }
+      first_[cell] = first == -1 ? kept : first;
+      count_[cell] = count;
+    }
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    if (!keep[i]) continue;
+    NavOpenSpan span = spans_[i];
+    for (int32_t& link : span.links) {
+      if (link != -1) link = renumbered[static_cast<size_t>(link)];
+    }
+    spans_[at++] = span;
+  }
+  spans_.resize(at);
+}
+
+}  // namespace engine

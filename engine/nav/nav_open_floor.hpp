@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/nav/nav_heightfield.hpp"
+
+namespace engine {
+
+// The floor left to walk on, cell by cell: each open span is the floor of one cell with the open space above it,
+// linked to the floors of the four neighbouring cells the agent can step to.
+struct NavOpenSpan {
+  uint16_t floor = 0;   // height of the floor, cell_height units
+  int32_t ceiling = 0;  // where the open space above it ends
+  // The linked span towards -x, +z, +x and -z, or -1.
+  std::array<int32_t, 4> links{-1, -1, -1, -1};
+};
+
+class NavOpenFloor {
+ public:
+  // Directions of NavOpenSpan::links.
+  static constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
+  static constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
+
+  // The floors of `solid`, linked where the agent fits through and the step is no higher than its climb, then
+  // shrunk by the agent's radius (the cells nearer than that to a wall or an edge go), and without the islands
+  // smaller than `min_island_cells`.
+  NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& agent, int min_island_cells);
+
+  int Width() const { return width_; }
+  int Depth() const { return depth_; }
+  // The open spans of column (x, z) are spans [First, First + Count).
+  int32_t First(int x, int z) const { return first_[Cell(x, z)]; }
+  int Count(int x, int z) const { return count_[Cell(x, z)]; }
+  const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
+  bool Empty() const { return spans_.empty(); }
+
+ private:
+  size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
+  void Link(const NavVoxelAgent& agent);
+  void Erode(int radius);
+  void DropIslands(int min_cells);
+  // Keeps the spans `keep` marks, in column order, and relinks them.
+  void Compact(const std::vector<bool>& keep);
+
+  int width_;
+  int depth_;
+  std::vector<int32_t> first_;
+  std::vector<uint16_t> count_;
+  std::vector<NavOpenSpan> spans_;
+};
+
+}  // namespace engine
