@@ -14,7 +14,7 @@ set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The shared libraries it links (SDL2 and friends, Recast) are read off the binary; the UI font is a file it opens.
+# The shared libraries it links (SDL2 and friends) are read off the binary; the UI font is a file it opens.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_GENERATOR DEB)

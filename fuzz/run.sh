@@ -64,7 +64,6 @@ common=(-std=c++20 -g -O1 "${sanitize[@]}" -I"$repo" -DGLM_FORCE_XYZW_ONLY -DGLM
 # enforce, so they are shown but do not stop the fuzzing.
 project_flags=("${common[@]}" -fsanitize=fuzzer-no-link -Wall -Wextra -Wno-missing-field-initializers)
 target_flags=("${common[@]}" -fsanitize=fuzzer -Wall -Wextra -Werror -Wno-missing-field-initializers)
-libraries=(-lRecast -lDetour -lDetourCrowd)
 
 # Whether `output` is missing or older than anything its dependency file lists (or the dependency file itself).
 stale() {
@@ -105,7 +104,7 @@ for target in "${targets[@]}"; do
   binary=$build/${target}_fuzz
   if stale "$binary" "$binary.d" || [[ $library -nt $binary ]]; then
     echo "fuzz: linking $target"
-    "$cxx" "${target_flags[@]}" -MMD -MF "$binary.d" "fuzz/${target}_fuzz.cpp" "$library" "${libraries[@]}" \
+    "$cxx" "${target_flags[@]}" -MMD -MF "$binary.d" "fuzz/${target}_fuzz.cpp" "$library" \
       -o "$binary"
   fi
 done

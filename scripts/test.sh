@@ -6,8 +6,7 @@
 #   gcc-sanitized   GCC, Debug, address + undefined-behaviour sanitizers: every test
 #   clang           clang 16, Release: every test
 #   fuzz            the file readers fuzzed with libFuzzer for a bounded time per target
-#   web             the browser build played in headless Chromium (scripts/web.sh test); only with SPOOK_WEB_TEST=1,
-#                   as it needs Debian's recastnavigation source package, which not every mirror serves
+#   web             the browser build played in headless Chromium (scripts/web.sh test); only with SPOOK_WEB_TEST=1
 #
 #   scripts/test.sh                  every step, in that order
 #   scripts/test.sh clang fuzz       only the named steps

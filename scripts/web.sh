@@ -22,7 +22,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # Source packages built for the web, with the CMake options each needs: static, no samples, and no optional
 # dependency we do not ship (zlib, PNG, harfbuzz...). SDL2_image decodes PNG with its built-in stb_image; it counts
 # as "vendored" so that its installed CMake package does not look for a libpng that it does not use.
-source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image recastnavigation)
+source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image)
 declare -A cmake_options=(
   [libsdl2]="-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF"
   [freetype]="-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
@@ -31,7 +31,6 @@ declare -A cmake_options=(
   [libsdl2-image]="-DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_JPG=OFF
                    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF
                    -DSDL2IMAGE_WEBP=OFF"
-  [recastnavigation]="-DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF"
 )
 
 # Installs a Debian package (as root, or through sudo).

@@ -212,7 +212,7 @@ TEST_F(NavSurfaceTest, ReportsAFailedBakeAndRegistersNothing) {
 }
 
 // A walkable box with nothing to stand on (a zero size or scale, here or above it) is left out with a warning naming
-// it; what remains is baked, and a bake left with nothing fails with an error instead of reaching Recast.
+// it; what remains is baked, and a bake left with nothing fails with an error.
 TEST_F(NavSurfaceTest, LeavesOutWalkableBoxesWithNoAreaAndNamesThem) {
   struct Case {
     const char* name;

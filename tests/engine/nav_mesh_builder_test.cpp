@@ -74,8 +74,9 @@ TEST(NavMeshBuild, ReportsWhyABakeFails) {
        "walkable vertex 3 is not finite"},
       {"zero cell size", [](NavMeshInput&, NavMeshBuildSettings& s) { s.cell_size = 0.0f; }, "cell_size"},
       {"vertical slope", [](NavMeshInput&, NavMeshBuildSettings& s) { s.agent_max_slope = 90.0f; }, "agent_max_slope"},
-      {"seven-sided polygons", [](NavMeshInput&, NavMeshBuildSettings& s) { s.max_verts_per_polygon = 7; },
-       "max_verts_per_polygon"},
+      {"infinite climb",
+       [](NavMeshInput&, NavMeshBuildSettings& s) { s.agent_max_climb = std::numeric_limits<float>::infinity(); },
+       "finite"},
       {"agent lower than 3 cells", [](NavMeshInput&, NavMeshBuildSettings& s) { s.agent_height = 0.05f; },
        "agent_height"},
       {"geometry wider than one bake",
@@ -83,12 +84,18 @@ TEST(NavMeshBuild, ReportsWhyABakeFails) {
          AppendBox(in.walkable, glm::vec3(300.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
        },
        "too large"},
+      {"geometry far from the origin",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         AppendBox(in.walkable, glm::vec3(0.0f, 2e7f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+       },
+       "farther than"},
       {"geometry taller than one bake",
        [](NavMeshInput& in, NavMeshBuildSettings&) {
          AppendBox(in.walkable, glm::vec3(0.0f, 200.0f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
        },
        "too tall"},
-      // Recast would lay an empty grid over these and write past it.
+      // No grid can be laid over these.
       {"walkable geometry of no width",
        [](NavMeshInput& in, NavMeshBuildSettings&) {
          in = {};

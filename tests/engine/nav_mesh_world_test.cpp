@@ -1,10 +1,15 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_mesh_format.hpp"
 #include "engine/nav/nav_world.hpp"
 
 namespace engine {
@@ -250,14 +255,69 @@ TEST(NavMeshWorld, FailsPathsThatStartOffEveryMesh) {
   EXPECT_EQ(world.FindPath(glm::vec3(-3.0f, 0.0f, 0.0f), InRoom(1, 0.0f), corners), NavPathStatus::Failed);
 }
 
-TEST(NavMeshWorld, RejectsDataThatIsNotADetourTile) {
-  LogCapture log;
-  NavWorld world;
-  for (std::vector<unsigned char> bytes : {std::vector<unsigned char>{}, std::vector<unsigned char>(200, 7)}) {
-    EXPECT_FALSE(world.Add(NavMeshData(bytes)).IsValid()) << bytes.size() << " bytes";
+// Data from a file or the network may be anything: Add takes only well-formed navigation data, says why not
+// otherwise, and the world answers queries as if the data had never been offered.
+TEST(NavMeshWorld, RejectsMalformedData) {
+  Log::SetEcho(false);
+  const NavMeshData good = Bake(House{.floors = 1, .rooms = 2});
+  NavMeshLayout layout;
+  ASSERT_EQ(DecodeNavMesh(good.Bytes(), layout), "");
+  ASSERT_GE(layout.links.size(), 1u);
+  const auto bytes = [&](size_t drop_last) {
+    std::vector<unsigned char> copy(good.Bytes().begin(), good.Bytes().end() - static_cast<long>(drop_last));
+    return copy;
+  };
+  const auto spoiled = [&](const std::function<void(NavMeshLayout&)>& spoil) {
+    NavMeshLayout copy = layout;
+    spoil(copy);
+    return EncodeNavMesh(copy);
+  };
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* error;
+  };
+  std::vector<unsigned char> other_version = bytes(0);
+  other_version[4] = 99;
+  const Case cases[] = {
+      {"no bytes", {}, "not navigation data"},
+      {"noise", std::vector<unsigned char>(200, 7), "not navigation data"},
+      {"another version", other_version, "made by another version"},
+      {"cut short", bytes(1), "its size does not match"},
+      {"no polygons", spoiled([](NavMeshLayout& l) { l.polygons.clear(), l.links.clear(); }), "no polygons"},
+      {"a link to no polygon",
+       spoiled([](NavMeshLayout& l) { l.links[0].neighbour = static_cast<uint32_t>(l.polygons.size()); }),
+       "leads to no polygon"},
+      {"links past the last", spoiled([](NavMeshLayout& l) { l.polygons[0].link_count += 1000; }),
+       "names links past the last one"},
+      {"a polygon turned inside out",
+       spoiled([](NavMeshLayout& l) { std::swap(l.polygons[0].min_x, l.polygons[0].max_x); }), "not a rectangle"},
+      {"a height that is not a number", spoiled([](NavMeshLayout& l) { l.polygons[0].y = std::nanf(""); }),
+       "not a rectangle"},
+      {"a polygon outside the bounds", spoiled([](NavMeshLayout& l) { l.bounds_max.x = l.bounds_min.x; }),
+       "outside the bounds"},
+      {"a huge portal", spoiled([](NavMeshLayout& l) { l.links[0].a.x = 1e30f; }), "portal out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    NavWorld world;
+    EXPECT_FALSE(world.Add(NavMeshData(c.bytes)).IsValid());
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_THAT(log.Texts(LogLevel::Error)[0], testing::StartsWith("navigation data not added: "));
+    EXPECT_THAT(log.Texts(LogLevel::Error)[0], testing::HasSubstr(c.error));
+    EXPECT_FALSE(world.IsOnMesh(InRoom(0, 0.0f), 10.0f));
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(world.FindPath(InRoom(0, 0.0f), InRoom(1, 0.0f), corners), NavPathStatus::Failed);
   }
-  EXPECT_EQ(log.Count("navigation data not added: not a Detour tile"), 2u);
-  EXPECT_FALSE(world.IsOnMesh(glm::vec3(0.0f), 10.0f));
+  // What the bake wrote reads back as it was.
+  NavWorld world;
+  EXPECT_TRUE(world.Add(NavMeshData(EncodeNavMesh(layout))).IsValid());
+  EXPECT_TRUE(world.IsOnMesh(InRoom(1, 0.0f), 0.1f));
+  LogCapture log;
+  EXPECT_FALSE(world.Add(good, glm::vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f)).IsValid());
+  EXPECT_EQ(log.Count("navigation data not added: its offset is not finite"), 1u);
+  Log::SetEcho(true);
 }
 
 }  // namespace
