@@ -1,11 +1,13 @@
 // Heap allocations in real play: every shipped level played from the game scene with the solution shipped beside it
 // (possession, frights, hiding, the mini-games, the win), then the victory window's Continue, which brings up the
 // next level. Allocations are counted around each World::Step. Only the frames of a level change may allocate: the
-// frames in which the active scene or the level object changes. Goal: 0 in every other frame.
+// frames in which the active scene or the level object changes. Goal: 0 in every other frame; the program fails
+// (exit status 1) when any other frame allocates, and the test suite runs it.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +59,9 @@ bool PlayLevel(const game_bench::CatalogueLevel& level, LevelFigures& figures, s
   const auto activeScene = [&] {
     return world->Scenes().ActiveScene() ? world->Scenes().ActiveScene()->buildIndex : -1;
   };
+  // SPOOK_TRACE_ALLOCATIONS=1 prints the call stacks of the allocations in the frames that should make none.
+  std::optional<testing_support::AllocationTrace> trace;
+  if (std::getenv("SPOOK_TRACE_ALLOCATIONS")) trace.emplace();
   while (!player.Finished()) {
     if (!player.BeforeFrame(*world)) {
       error = level.path + ": " + player.Error();
@@ -64,6 +69,7 @@ bool PlayLevel(const game_bench::CatalogueLevel& level, LevelFigures& figures, s
     }
     const Level* levelBefore = currentLevel();
     const int sceneBefore = activeScene();
+    if (trace) trace->Clear();
     const long before = testing_support::AllocationsSoFar();
     world->Step(game_bench::kFrameTime);
     const long allocations = testing_support::AllocationsSoFar() - before;
@@ -74,6 +80,10 @@ bool PlayLevel(const game_bench::CatalogueLevel& level, LevelFigures& figures, s
       figures.steadyAllocations += allocations;
       ++figures.steadyFramesThatAllocate;
       if (figures.firstAllocatingFrame < 0) figures.firstAllocatingFrame = figures.frames;
+      if (trace) {
+        std::fprintf(stderr, "%s frame %d: %ld allocations\n", level.path.c_str(), figures.frames, allocations);
+        trace->Print(stderr);
+      }
     }
   }
   return true;
@@ -117,5 +127,9 @@ int main(int argc, char** argv) {
   }
   std::printf("solution allocations, %zu levels with Continue: %ld outside the frames of a level change (goal 0)\n",
               g_levels.size(), total);
-  return 0;
+  if (total == 0) return 0;
+  std::fprintf(stderr,
+               "FAILED: steady frames of real play allocated %ld times; SPOOK_TRACE_ALLOCATIONS=1 prints where\n",
+               total);
+  return 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/assets/type_registry.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/vector_room.hpp"
 
 namespace engine {
 
@@ -19,7 +20,11 @@ void AnimationSystem::Tick(float dt) {
   Compact();
 }
 
-void AnimationSystem::Register(Animator& animator) {
+void AnimationSystem::Register(Animator& animator, size_t animators) {
+  // Room for every animator of the world and for an event to each component of this one's object: a possession
+  // that switches on an object with an animator, or its first event, then allocates nothing.
+  ReserveRoom(animators_, animators);
+  ReserveRoom(eventTargets_, animator.gameObject().Components().size());
   animator.system_ = this;
   animator.systemIndex_ = animators_.size();
   animators_.push_back(&animator);

@@ -33,7 +33,8 @@ class AnimationSystem {
     ObjectHandle handle;
   };
 
-  void Register(Animator& animator);
+  // `animators`: how many animators the world has, enabled or not.
+  void Register(Animator& animator, size_t animators);
   void Unregister(Animator& animator);
   // Calls `method` on every component of `object` whose registered type has that method (see TypeRegistry).
   // Components added by the callbacks are not called; components destroyed by them are skipped.

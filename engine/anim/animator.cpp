@@ -53,7 +53,7 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-  world().Animation().Register(*this);
+  world().Animation().Register(*this, world().CountOfType<Animator>());
 }
 
 void Animator::OnDisable() {

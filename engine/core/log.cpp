@@ -7,6 +7,9 @@ namespace engine {
 namespace {
 
 bool g_echo = true;
+// Where joined lines are put together. Plain data: usable from any static constructor, never torn down.
+constinit char g_joined[Log::kJoinedLineBytes] = {};
+bool g_joining = false;  // a sink that logs a joined line while one is written gets a buffer of its own
 std::vector<LogCapture*>& Captures() {
   static std::vector<LogCapture*> captures;
   return captures;
@@ -35,6 +38,35 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   for (LogCapture* capture : Captures()) capture->entries_.push_back(LogEntry{level, std::string(text), context});
 }
 
+void Log::Write(LogLevel level, std::initializer_list<std::string_view> parts, const Object* context) {
+  size_t length = 0;
+  for (std::string_view part : parts) length += part.size();
+  if (length > sizeof(g_joined) || g_joining) {
+    std::string text;
+    text.reserve(length);
+    for (std::string_view part : parts) text += part;
+    Write(level, text, context);
+    return;
+  }
+  char* end = g_joined;
+  for (std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+  struct Joining {
+    Joining() { g_joining = true; }
+    ~Joining() { g_joining = false; }
+  } joining;
+  Write(level, std::string_view(g_joined, length), context);
+}
+
+void Log::Info(std::initializer_list<std::string_view> parts, const Object* context) {
+  Write(LogLevel::Info, parts, context);
+}
+void Log::Warning(std::initializer_list<std::string_view> parts, const Object* context) {
+  Write(LogLevel::Warning, parts, context);
+}
+void Log::Error(std::initializer_list<std::string_view> parts, const Object* context) {
+  Write(LogLevel::Error, parts, context);
+}
+
 void Log::Info(std::string_view text, const Object* context) {
   Write(LogLevel::Info, text, context);
 }
@@ -45,10 +77,7 @@ void Log::Error(std::string_view text, const Object* context) {
   Write(LogLevel::Error, text, context);
 }
 void Log::Exception(std::string_view kind, std::string_view message, const Object* context) {
-  std::string text(kind);
-  text += ": ";
-  text += message;
-  Write(LogLevel::Exception, text, context);
+  Write(LogLevel::Exception, {kind, ": ", message}, context);
 }
 
 void Log::SetEcho(bool echo) {

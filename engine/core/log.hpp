@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,15 @@ class Log {
   // An exception entry: `kind` names the failure ("NullReferenceException", ...); printed as "<kind>: <message>".
   static void Exception(std::string_view kind, std::string_view message, const Object* context = nullptr);
 
+  // An entry joined from `parts`, e.g. Info({"Possessed ", name}). Lines up to kJoinedLineBytes are joined in a
+  // buffer the log keeps, so a line of names and numbers logged during play costs no allocation.
+  static void Info(std::initializer_list<std::string_view> parts, const Object* context = nullptr);
+  static void Warning(std::initializer_list<std::string_view> parts, const Object* context = nullptr);
+  static void Error(std::initializer_list<std::string_view> parts, const Object* context = nullptr);
+  static constexpr size_t kJoinedLineBytes = 1024;
+
   static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
+  static void Write(LogLevel level, std::initializer_list<std::string_view> parts, const Object* context = nullptr);
 
   // Standard output is on by default; tests and benchmarks turn it off.
   static void SetEcho(bool echo);

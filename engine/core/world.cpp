@@ -6,6 +6,7 @@
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/scene_loading.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/vector_room.hpp"
 #include "engine/nav/nav_world.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/prefs/preference_store.hpp"
@@ -172,6 +173,8 @@ GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) 
   object.worldIndex_ = objects_.size();
   object.scene_ = parent ? parent->gameObject().Scene() : scenes_.ActiveSceneId();
   objects_.push_back(std::move(owned));
+  // Room to (de)activate any subtree, so that switching objects on and off in play allocates nothing.
+  ReserveRoom(hierarchyScratch_, objects_.size());
   auto transform = std::unique_ptr<Transform>(new Transform());
   object.transform_ = transform.get();
   transform->owner_ = &object;

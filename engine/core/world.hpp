@@ -102,6 +102,10 @@ class World {
       return nullptr;
     }
   }
+  // How many components of the final type T the world holds, on active objects or not; for sizing lists ahead.
+  template <class T>
+  requires std::is_final_v<T> size_t CountOfType()
+  const { return LiveOfExactType(typeid(T)).size(); }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;

@@ -28,6 +28,15 @@ void ContactTracker::Step(const std::vector<Collider*>& colliders) {
   Dispatch();
 }
 
+void ContactTracker::Reserve(size_t colliders, size_t components) {
+  proxies_.reserve(colliders);
+  bodies_.reserve(colliders);
+  previous_.reserve(colliders);
+  current_.reserve(colliders);
+  events_.reserve(2 * colliders);
+  receivers_.reserve(components);
+}
+
 void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
   proxies_.clear();
   size_t mostComponents = 0;
@@ -46,9 +55,11 @@ void ContactTracker::Refresh(const std::vector<Collider*>& colliders) {
 // and the bodies listed after it), which costs less than sorting every collider of the scene.
 void ContactTracker::FindContacts() {
   current_.clear();
-  // Room for a contact per collider, and as much as the other list has (they swap every step): steady play rarely
-  // has more contacts than colliders, so contacts come and go without growing either list.
-  current_.reserve(std::max(proxies_.size(), previous_.capacity()));
+  // Room for a contact per collider in both lists (they swap every step), and as much as the other list has: steady
+  // play rarely has more contacts than colliders, so contacts come and go without growing either list.
+  const size_t room = std::max(proxies_.size(), previous_.capacity());
+  current_.reserve(room);
+  previous_.reserve(room);
   bodies_.clear();
   bodies_.reserve(proxies_.size());
   for (uint32_t i = 0; i < proxies_.size(); ++i)

@@ -21,6 +21,9 @@ class ContactTracker {
  public:
   // `colliders` is read before any message is sent, so callbacks may change the list it comes from.
   void Step(const std::vector<Collider*>& colliders);
+  // Room for `colliders` colliders, and for the messages to an object of `components` components, in every list:
+  // made when a collider joins, so that the first step that meets it allocates nothing either.
+  void Reserve(size_t colliders, size_t components);
 
  private:
   enum class Kind : uint8_t { Trigger, Collision };

@@ -38,6 +38,7 @@ void PhysicsWorld::Step() {
 void PhysicsWorld::Register(Collider& collider) {
   collider.serial_ = ++lastSerial_;
   colliders_.push_back(&collider);
+  contacts_->Reserve(colliders_.capacity(), collider.gameObject().Components().size());
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {

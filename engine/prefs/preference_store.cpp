@@ -98,8 +98,23 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 void PreferenceStore::Store(std::string_view key, PreferenceValue value) {
   if (const auto reported = reportedTypeMismatches_.find(key); reported != reportedTypeMismatches_.end())
     reportedTypeMismatches_.erase(reported);
-  values_.insert_or_assign(std::string(key), std::move(value));
+  // An existing key keeps its entry, and a reserved one moves over: neither allocates a copy of the key.
+  if (const auto found = values_.find(key); found != values_.end()) {
+    found->second = std::move(value);
+  } else if (const auto spare = reserved_.find(key); spare != reserved_.end()) {
+    auto entry = reserved_.extract(spare);
+    entry.mapped() = std::move(value);
+    values_.insert(std::move(entry));
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
   dirty_ = true;
+}
+
+void PreferenceStore::Reserve(std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (values_.find(key) == values_.end() && reserved_.find(key) == reserved_.end())
+      reserved_.emplace(std::string(key), PreferenceValue{});
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class PreferenceStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
 
+  // Makes the entries of `keys` ahead without storing anything: reads, HasKey and Save do not see them, but storing
+  // one of them for the first time then allocates nothing (for keys first stored in the middle of play).
+  void Reserve(std::initializer_list<std::string_view> keys);
+
   // Whether `key` holds a value of any type.
   bool HasKey(std::string_view key) const;
   // Removes `key` (nothing happens to other keys; a missing key is fine).
@@ -89,7 +94,8 @@ class PreferenceStore {
 
   std::filesystem::path path_;
   PreferenceMap values_;
-  bool dirty_ = false;  // values changed since the last load or successful save
+  PreferenceMap reserved_;  // entries made by Reserve for keys not stored yet
+  bool dirty_ = false;      // values changed since the last load or successful save
   std::string refusal_;
   std::string keptDamagedFile_;  // why Save must not write: a damaged file that could not be moved aside
   std::function<void(const std::string&)> saveFailureListener_;

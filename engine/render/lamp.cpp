@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.hpp"
 #include "engine/render/render_system.hpp"
 
 namespace engine {
@@ -26,7 +27,8 @@ void Lamp::Awake() {
 }
 
 void Lamp::OnEnable() {
-  RenderSystem::Of(world()).lamps_.Add(*this);
+  // Rooms switch their lamps on and off during play: the list has room for every lamp from the first one on.
+  RenderSystem::Of(world()).lamps_.Add(*this, world().CountOfType<Lamp>());
 }
 
 void Lamp::OnDisable() {

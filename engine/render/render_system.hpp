@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/vector_room.hpp"
+
 namespace engine {
 
 class World;
@@ -42,7 +44,11 @@ class RenderSystem {
   template <class T>
   struct List {
     std::vector<T*> items;
-    void Add(T& item) { items.push_back(&item); }
+    // `room`: how many the list may come to hold, made room for now.
+    void Add(T& item, size_t room = 0) {
+      ReserveRoom(items, room);
+      items.push_back(&item);
+    }
     // Keeps the order of the others: the front end draws in list order.
     void Remove(T& item) { std::erase(items, &item); }
   };

@@ -39,6 +39,12 @@ void* TaskFramePool::Allocate(std::size_t size) {
   return ::operator new((index + 1) * kGranule);
 }
 
+void TaskFramePool::Prefill(std::size_t perClass) {
+  const std::size_t target = perClass < kMaxCachedPerClass ? perClass : kMaxCachedPerClass;
+  for (std::size_t index = 0; index < kClassCount; ++index)
+    while (g_free.count[index] < target) Release(::operator new((index + 1) * kGranule), (index + 1) * kGranule);
+}
+
 void TaskFramePool::Release(void* block, std::size_t size) noexcept {
   const std::size_t index = ClassOf(size);
   if (index == kClassCount || g_free.count[index] >= kMaxCachedPerClass) {

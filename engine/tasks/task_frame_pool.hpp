@@ -21,6 +21,9 @@ class TaskFramePool {
   static void* Allocate(std::size_t size);
   // Gives back a block from Allocate; `size` is the size it was allocated with.
   static void Release(void* block, std::size_t size) noexcept;
+  // Tops every class's free list up to `perClass` blocks (at most kMaxCachedPerClass), so that the first tasks of
+  // each size, and as many at once, start without touching the heap.
+  static void Prefill(std::size_t perClass);
 };
 
 }  // namespace engine

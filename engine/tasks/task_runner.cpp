@@ -12,6 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/tasks/task_frame_pool.hpp"
 
 namespace engine {
 namespace {
@@ -48,7 +49,15 @@ class OrderWalk {
   int& walks_;
 };
 
+// Frames for the tasks a level's play starts (delayed calls, walks, mini-games), made with the world rather than in
+// the frame that first needs one: eight of each size, about 70 KiB kept for the whole run.
+constexpr std::size_t kPrefilledFramesPerSize = 8;
+
 }  // namespace
+
+TaskRunner::TaskRunner() {
+  TaskFramePool::Prefill(kPrefilledFramesPerSize);
+}
 
 TaskRunner::~TaskRunner() {
   // A frame's destructors may start new tasks; those are stopped too.

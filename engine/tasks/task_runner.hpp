@@ -31,7 +31,7 @@ struct TaskHandle {
 // Every call may be made from anywhere on the main thread, including from inside a task's step or condition.
 class TaskRunner {
  public:
-  TaskRunner() = default;
+  TaskRunner();
   // Destroys every frame still held, running their locals' destructors.
   ~TaskRunner();
   TaskRunner(const TaskRunner&) = delete;

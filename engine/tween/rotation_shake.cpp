@@ -53,6 +53,7 @@ void BuildShakeOffsets(std::vector<Vec3>& offsets, float duration, const Vec3& s
   const float randomness = std::clamp(shake.randomness, 0.0f, 180.0f);
   const SwingSpace space(strength);
   offsets.clear();
+  offsets.reserve(static_cast<size_t>(swings) + 1);
   offsets.push_back(Vec3(0));
   Vec3 direction = space.Flatten(RandomDirection(random));
   for (int i = 1; i < swings; ++i) {

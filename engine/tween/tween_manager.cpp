@@ -11,6 +11,9 @@ namespace {
 
 // Shakes draw from their own generator: cosmetic randomness must not shift the game's seeded draws.
 constexpr uint64_t kShakeSeed = 0x5eed5ca1e;
+// Swings every new record has room for (three seconds at the default vibrato), so that shakes up to that length
+// reuse a record without allocating.
+constexpr size_t kShakeOffsetsRoom = 32;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ uint32_t TweenManager::Create(Object* target, float duration, TweenOptions&& opt
   } else {
     index = static_cast<uint32_t>(records_.size());
     records_.push_back(std::make_unique<TweenRecord>());
+    records_.back()->shakeOffsets.reserve(kShakeOffsetsRoom);
     // Room for every record to die and be recycled, so that a pass never grows these lists (the pool's capacity,
     // not its size, keeps the growth geometric).
     dead_.reserve(records_.capacity());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/graphic.hpp"
 
@@ -12,9 +14,13 @@ enum class TextVerticalAlign { Top, Middle, Bottom };
 // A line (or lines, at '\n') of text placed in its object's rect by its alignment. The front end chooses the font.
 class Text final : public Graphic {
  public:
-  // UTF-8; empty by default.
+  // UTF-8; empty by default. From its Awake on a text keeps room for kRoomBytes, so that labels and counters up to
+  // that length change without allocating.
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string_view text) { text_.assign(text); }
+  // The text joined from `parts`, e.g. SetText({"LEVEL ", number}).
+  void SetText(std::initializer_list<std::string_view> parts);
+  static constexpr size_t kRoomBytes = 64;
   // Height of a line in the object's local units (so it scales with the canvas and the Transform), at least 1;
   // 14 by default.
   float FontSize() const { return fontSize_; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/vector_room.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -160,9 +161,20 @@ void UiSystem::Detach(T& component, T* RectTransform::*slot) {
   if (rect && rect->*slot == &component) rect->*slot = nullptr;
 }
 
+void UiSystem::ReserveLayout() {
+  const size_t canvases = canvases_.capacity();
+  placedScales_.reserve(canvases);
+  drawOrder_.reserve(canvases);
+  canvasItems_.reserve(canvases);
+  drawLists_.reserve(canvases);
+  ReserveRoom(items_, enabledDrawables_);
+  ReserveRoom(buttons_, enabledButtons_);
+}
+
 void UiSystem::Register(Canvas& canvas) {
   if (!Attach(canvas, &RectTransform::canvas_, "Canvas")) return;
   canvases_.push_back(&canvas);
+  ReserveLayout();
   // The children now sit in the canvas's rect; moving them there at once keeps Transform positions right.
   canvas.gameObject().GetComponent<RectTransform>()->PlaceSubtree();
 }
@@ -179,22 +191,32 @@ void UiSystem::Register(CanvasGroup& group) {
 void UiSystem::Unregister(CanvasGroup& group) {
   Detach(group, &RectTransform::group_);
 }
+// The counts bound what a layout lists: each registration is matched by an unregistration, taking part or not.
 void UiSystem::Register(Image& image) {
+  ++enabledDrawables_;
+  ReserveLayout();
   Attach(image, &RectTransform::image_, "Image");
 }
 void UiSystem::Unregister(Image& image) {
+  --enabledDrawables_;
   Detach(image, &RectTransform::image_);
 }
 void UiSystem::Register(Text& text) {
+  ++enabledDrawables_;
+  ReserveLayout();
   Attach(text, &RectTransform::text_, "Text");
 }
 void UiSystem::Unregister(Text& text) {
+  --enabledDrawables_;
   Detach(text, &RectTransform::text_);
 }
 void UiSystem::Register(Button& button) {
+  ++enabledButtons_;
+  ReserveLayout();
   Attach(button, &RectTransform::button_, "Button");
 }
 void UiSystem::Unregister(Button& button) {
+  --enabledButtons_;
   Detach(button, &RectTransform::button_);
 }
 

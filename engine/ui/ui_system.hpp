@@ -113,6 +113,8 @@ class UiSystem {
   bool Attach(T& component, T* RectTransform::*slot, const char* kind);
   template <class T>
   void Detach(T& component, T* RectTransform::*slot);
+  // Room in the layout lists for everything registered, made as it registers, so that laying out allocates nothing.
+  void ReserveLayout();
 
   // Rebuilds the draw items and button targets of every canvas; with `place`, also moves Transforms to their
   // anchors (RectTransform::Place).
@@ -126,7 +128,9 @@ class UiSystem {
 
   World& world_;
   std::vector<Canvas*> canvases_;  // enable order
-  Ref<Button> pressed_;            // took the current press
+  size_t enabledDrawables_ = 0;    // images and texts
+  size_t enabledButtons_ = 0;
+  Ref<Button> pressed_;  // took the current press
 
   // Whether the Transforms may have left their anchors since the last placing layout.
   bool PlacementMayHaveChanged();

@@ -223,7 +223,7 @@ void Controller::Idle() {
 void Controller::GoToWaypoint(Locomotion::Waypoint& waypoint) {
   if (_state == State::CheckingSpoiledObject) {
     engine::Log::Error(
-        "We are checking spoiled game object! Not going to the " + waypoint.gameObject().Name() + " waypoint!",
+        {"We are checking spoiled game object! Not going to the ", waypoint.gameObject().Name(), " waypoint!"},
         &waypoint);
     return;
   }

@@ -42,9 +42,9 @@ bool TapVerdict::MiniGameTakesPointer(engine::Vec2 pixel) const {
   // A wire is cut by the nearest hit of an unbounded ray on the default layers, as here.
   const auto hit = world().Physics().Raycast(camera->ScreenPointToRay(pixel));
   if (!hit || !hit->gameObject()) return false;
-  for (const Common::Wire* wire : world().FindObjectsOfType<Common::Wire>())
-    if (hit->gameObject()->transform().IsChildOf(wire->transform())) return true;
-  return false;
+  const engine::Transform& hitNode = hit->gameObject()->transform();
+  return world().FindObjectOfTypeWhere<Common::Wire>(
+             [&](const Common::Wire& wire) { return hitNode.IsChildOf(wire.transform()); }) != nullptr;
 }
 
 bool TapVerdict::AnyUncutWire() const {

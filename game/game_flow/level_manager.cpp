@@ -1,6 +1,7 @@
 #include "game/game_flow/level_manager.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/assets/instantiate.hpp"
 #include "engine/core/log.hpp"
@@ -19,6 +20,8 @@ void LevelManager::Start() {
   randomLevelNumber.Init(count);
   MyAnalyticsManager::_totalUniqueLevelsCount = count;
   MyAnalyticsManager::_levelRandomizer = levelRandomizerAfterAllLevelsCompleted;
+  // Every win stores the progression.
+  Statistics::ReserveKeys();
 }
 
 void LevelManager::OnDestroy() {
@@ -104,18 +107,19 @@ void LevelManager::LevelLoaded() {
   level.OnLevelLoaded.Unsubscribe(this, &LevelManager::LevelLoaded);
   level.OnLevelCompleted.Subscribe(this, &LevelManager::CurrentLevel_OnLevelCompleted);
   level.OnLevelLosing.Subscribe(this, &LevelManager::CurrentLevel_OnLevelLosing);
+  _outcomeReported = false;
   OnLevelLoaded.Raise();
 }
 
 void LevelManager::CurrentLevel_OnLevelCompleted() {
   // A level reports at most one outcome here.
-  Detach(*CurrentLevel());
+  if (std::exchange(_outcomeReported, true)) return;
   IncreaseLevelNumber();
   OnLevelCompleted.Raise();
 }
 
 void LevelManager::CurrentLevel_OnLevelLosing() {
-  Detach(*CurrentLevel());
+  if (std::exchange(_outcomeReported, true)) return;
   OnLevelNotPassed.Raise();
 }
 

@@ -79,4 +79,7 @@ class LevelManager : public engine::Behaviour {
   int currentLevelNumber = 0;
   RandomNoRepeate randomLevelNumber;
   engine::Ref<Level> _currentLevel;
+  // The current level has reported its outcome: it is not listened to any more. Its events stay subscribed until it
+  // is unloaded, since the outcome arrives while the level raises them and changing them then would copy them.
+  bool _outcomeReported = false;
 };

@@ -15,10 +15,15 @@ void LevelManager::Awake() {
   } else {
     engine::Log::Error("Managers.LevelManager: the level has no active Enemy.Controller; no win will be logged", this);
   }
+  // Room for every object of the level to be spoiled, switched on yet or not, so that a spoil does not allocate.
+  size_t spoilables = 0;
   for (const auto& object : world().Objects()) {
-    if (!object || !object->ActiveInHierarchy()) continue;
+    if (!object) continue;
+    if (object->GetComponent<Common::ISpoilableObject>()) ++spoilables;
+    if (!object->ActiveInHierarchy()) continue;
     if (auto* pausable = object->GetComponent<Common::IPausable>()) _pausables.emplace_back(pausable);
   }
+  _spoilableObjects.reserve(spoilables);
 }
 
 void LevelManager::OnDestroy() {
@@ -30,7 +35,7 @@ void LevelManager::AddSpoiledObject(Common::ISpoilableObject& spoiledObj) {
   _spoilableObjects.emplace_back(&spoiledObj);
   ObjectSpoiled.Raise(spoiledObj);
   engine::Transform& node = spoiledObj.transform();
-  engine::Log::Info(node.gameObject().Name() + " <color=yellow> spoiled</color>", &node);
+  engine::Log::Info({node.gameObject().Name(), " <color=yellow> spoiled</color>"}, &node);
 }
 
 void LevelManager::RemoveSpoiledObject(Common::ISpoilableObject& spoilableObject) {

@@ -38,6 +38,11 @@ void Statistics::SetAllLevelsCompleted(bool value) {
   WriteAndFlush(Constants::Keys::ALL_LEVELS_COMPLETED, value ? 1 : 0);
 }
 
+void Statistics::ReserveKeys() {
+  Store().Reserve(
+      {Constants::Keys::PLAYER_LEVEL, Constants::Keys::CURRENT_LEVEL_NUMBER, Constants::Keys::ALL_LEVELS_COMPLETED});
+}
+
 void Statistics::SetProgression(int playerLevel, int currentLevelNumber, bool allLevelsCompleted) {
   Store().SetInt(Constants::Keys::PLAYER_LEVEL, playerLevel);
   Store().SetInt(Constants::Keys::CURRENT_LEVEL_NUMBER, currentLevelNumber);

@@ -18,4 +18,7 @@ class Statistics {
   // the new level number with the old position: the level number, the position, and, when `allLevelsCompleted`, the
   // completion (false leaves the stored value alone).
   static void SetProgression(int playerLevel, int currentLevelNumber, bool allLevelsCompleted);
+  // Makes the store ready for the progression keys without storing any, so that the first win stores them without
+  // allocating.
+  static void ReserveKeys();
 };

@@ -22,6 +22,8 @@ constexpr float kObstacleNudge = 0.3f;
 constexpr float kTurnDuration = 1.0f;
 // Cross-fade into an idle state, as a fraction of that state's length.
 constexpr float kIdleTransition = 0.5f;
+// Room for the longest object name a possession log line is expected to carry.
+constexpr size_t kLoggedNameBytes = 64;
 
 Exposure RoomLightOf(const Common::Room& room) {
   return {Exposure::Source::RoomLight, room.gameObject().Name()};
@@ -44,6 +46,8 @@ void Controller::Awake() {
   Common::Clickable::Clicked.Subscribe(this, &Controller::OnClicked);
 
   _alive = true;
+  _possessedName.reserve(kLoggedNameBytes);
+  _unpossessedName.reserve(kLoggedNameBytes);
   for (auto* effect : {&_idleParticlesys, &_movementParticlesys, &_possessionParticlesys, &_unpossessionParticlesys,
                        &_deathParticlesys}) {
     if (*effect) (*effect)->Stop();
@@ -173,9 +177,9 @@ void Controller::OnPossessionAnimationFinished() {
   gameObject().SetActive(false);
   IPossessable* obj = _possessingObj.Get();
   if (!obj) return;
-  const std::string name = obj->transform().gameObject().Name();
+  _possessedName = obj->transform().gameObject().Name();
   obj->OnPossessed();
-  engine::Log::Info("Possessed " + name);
+  engine::Log::Info({"Possessed ", _possessedName});
   _possessingObj = nullptr;
 }
 
@@ -186,9 +190,9 @@ void Controller::Unpossess(IPossessable& obj) {
   transform().Rotate(engine::math::kUp, 180);
   gameObject().SetActive(true);
   if (_animator) _animator->Play("Unpossession");
-  const std::string name = obj.transform().gameObject().Name();
+  _unpossessedName = obj.transform().gameObject().Name();
   obj.OnUnpossessed();
-  engine::Log::Info("Unpossessed " + name);
+  engine::Log::Info({"Unpossessed ", _unpossessedName});
 }
 
 void Controller::OnUnpossessionAnimationFinished() {

@@ -155,6 +155,10 @@ class Controller final : public engine::Behaviour, public Common::IPausable {
   std::optional<Exposure> _caughtBy;
   // Frame count of the last accepted order.
   std::optional<uint64_t> _actedFrame;
+  // The names for the possession log lines, copied before the object is told (what it does then may take it away);
+  // kept, so that a possession does not allocate.
+  std::string _possessedName;
+  std::string _unpossessedName;
 };
 
 }  // namespace Player

@@ -88,10 +88,8 @@ engine::Task CleaningPlane::Measure(CleaningPlane* plane, std::function<void(flo
   co_yield engine::WaitFrame{};
 
   if (onFinish) onFinish(ratio);
-  // The same line after every measurement: composed once, not every few frames for as long as the level runs.
-  static const std::string kFormatLine = std::string("Graphic Format: ") + engine::RenderTexture::kGraphicsFormatName +
-                                         " Format: " + engine::RenderTexture::kFormatName;
-  engine::Log::Info(kFormatLine);
+  engine::Log::Info({"Graphic Format: ", engine::RenderTexture::kGraphicsFormatName,
+                     " Format: ", engine::RenderTexture::kFormatName});
 }
 
 void CleaningPlane::OnCalculatedRatio(float ratio) {

@@ -35,7 +35,7 @@ void HidingPlace::OnPossessed() {
   _playerEntered = true;
   if (_eyes) _eyes->Appear();
   if (_playerController) _playerController->OnHidden();
-  engine::Log::Info("Player <color=green> is hiding</color> in " + Name() + ".", this);
+  engine::Log::Info({"Player <color=green> is hiding</color> in ", Name(), "."}, this);
   if (_particleSystem) _particleSystem->Play();
   Shake();
 }

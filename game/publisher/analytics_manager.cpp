@@ -100,10 +100,9 @@ void MyAnalyticsManager::LevelStart(const std::string& levelRealName, const std:
 }
 
 void MyAnalyticsManager::LevelWin(int score) {
-  engine::Log::Info("Analytics - LevelWin: currentLevel: " + Text(_levelIncrementalNumber) +
-                    " levelName: " + _levelCurrentName + " totalLevelsPlayed: " + Text(_totalLevelStartCounter) +
-                    " score: " + Text(score) + " time: " + Text(LevelLengthTimer::Value) +
-                    " progress: 100 levelDiff: " + _levelDifficulty);
+  engine::Log::Info({"Analytics - LevelWin: currentLevel: ", Text(_levelIncrementalNumber), " levelName: ",
+                     _levelCurrentName, " totalLevelsPlayed: ", Text(_totalLevelStartCounter), " score: ", Text(score),
+                     " time: ", Text(LevelLengthTimer::Value), " progress: 100 levelDiff: ", _levelDifficulty});
   OnLevelFinish.Raise();
   ForEachAdapter([](IAnalyticsAdapter& a) { a.LevelCompleted(_levelIncrementalNumber); });
 }

@@ -26,22 +26,15 @@ VibrationHandler& VibrationHandler::Instance() {
 }
 
 void VibrationHandler::AddVibration(MyHapticTypes type) {
-  _addedVibrationPerFrame.push_back(type);
+  for (int rank = 0; rank < 3; ++rank)
+    if (type == _orderHaptic[rank] && rank > _strongestRequested) _strongestRequested = rank;
   _isCanPlayVibro = true;
 }
 
 void VibrationHandler::TryPlayVibration() {
   if (!_isCanPlayVibro) return;
   _isCanPlayVibro = false;
-  PlayVibration(CalculateVibrationTypeByOrder());
-}
-
-MyHapticTypes VibrationHandler::CalculateVibrationTypeByOrder() const {
-  int chosen = 0;
-  for (MyHapticTypes request : _addedVibrationPerFrame)
-    for (int j = 0; j < 3; ++j)
-      if (request == _orderHaptic[j] && j > chosen) chosen = j;
-  return _orderHaptic[chosen];
+  PlayVibration(_orderHaptic[_strongestRequested]);
 }
 
 void VibrationHandler::PlayVibration(MyHapticTypes kind) {
@@ -52,7 +45,7 @@ void VibrationHandler::PlayVibration(MyHapticTypes kind) {
   } else if (auto it = _overrideHapticsType.find(static_cast<int>(kind)); it != _overrideHapticsType.end()) {
     device.Play(it->second, 0, frame);
   }
-  _addedVibrationPerFrame.clear();
+  _strongestRequested = 0;
 }
 
 void MyVibration::Haptic(MyHapticTypes type) {

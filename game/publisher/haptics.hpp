@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -27,11 +26,11 @@ class VibrationHandler : public engine::Behaviour {
 
  private:
   void TryPlayVibration();
-  MyHapticTypes CalculateVibrationTypeByOrder() const;
   void PlayVibration(MyHapticTypes kind);
 
   static inline engine::Ref<VibrationHandler> _instance;
-  std::vector<MyHapticTypes> _addedVibrationPerFrame;
+  // Of this frame's requests only the strongest counts: its place in _orderHaptic.
+  int _strongestRequested = 0;
   bool _isCanPlayVibro = false;
   std::map<int, engine::HapticEffect> _overrideHapticsType;
   MyHapticTypes _orderHaptic[3];

@@ -20,7 +20,7 @@ void GameWindow::Enable(bool value, float delay, float duration) {
 }
 
 void GameWindow::UpdateLevelText() {
-  if (currentLevelText) currentLevelText->SetText("LEVEL " + std::to_string(Statistics::PlayerLevel()));
+  if (currentLevelText) currentLevelText->SetText({"LEVEL ", std::to_string(Statistics::PlayerLevel())});
 }
 
 void GameWindow::ResetProgressBar() {
@@ -55,7 +55,7 @@ void VictoryWindow::ShowStars() {
 
 void VictoryWindow::UpdateLevelText() {
   if (completedLevelNumberText)
-    completedLevelNumberText->SetText("LEVEL " + std::to_string(Statistics::PlayerLevel() - 1) + " COMPLETED");
+    completedLevelNumberText->SetText({"LEVEL ", std::to_string(Statistics::PlayerLevel() - 1), " COMPLETED"});
 }
 
 void VictoryWindow::RewardedLoaded(bool /*flag*/) {}

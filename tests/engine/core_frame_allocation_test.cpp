@@ -1,5 +1,6 @@
 // Holds the world to its promise of no heap allocation per frame in steady play: tweens made and finished, tasks
-// started from tasks, bodies moving in and out of triggers.
+// started from tasks, bodies moving in and out of triggers, objects switched on and off, and the first frame over
+// objects just created (the systems make room as components register, in the frame that creates them).
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.hpp"
+#include "engine/assets/type_registry.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/lamp.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/tasks/task_runner.hpp"
 #include "engine/testing/stepping_world.hpp"
 #include "engine/tween/tween_manager.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "tests/support/allocation_counter.hpp"
 
 namespace engine {
@@ -131,6 +141,73 @@ TEST_F(FrameAllocation, ContactsBeyondAnyEarlierStepDoNotAllocate) {
     EXPECT_EQ(room->enters, 1);
     EXPECT_EQ(room->exits, 1);
   }
+}
+
+// Counts the animation events sent to its object.
+class Blink final : public Component {
+ public:
+  int blinks = 0;
+  void OnBlink() { ++blinks; }
+
+  template <class B>
+  static void Describe(B& b) {
+    b.Method("OnBlink", &Blink::OnBlink);
+  }
+};
+
+// A room as a level brings it: a trigger with a lamp, an animated prop with an event, and a canvas with an image, a
+// text and a button, under one root.
+GameObject& Room(World& world, const std::shared_ptr<const AnimatorController>& blinking, int i) {
+  GameObject& root = world.CreateObject("room root " + std::to_string(i));
+  GameObject& room = world.CreateObject("room", &root.transform());
+  room.transform().SetPosition({2.0f * i, 0, 10});
+  room.AddComponent<BoxCollider>().SetIsTrigger(true);
+  room.AddComponent<Lamp>().SetEnabled(false);
+  GameObject& prop = world.CreateObject("prop", &root.transform());
+  prop.AddComponent<Blink>();
+  prop.AddComponent<Animator>().SetController(blinking);
+  GameObject& canvas = world.CreateObject("canvas", &root.transform());
+  canvas.AddComponent<Canvas>();
+  world.CreateObject("image", &canvas.transform()).AddComponent<Image>();
+  world.CreateObject("text", &canvas.transform()).AddComponent<Text>();
+  world.CreateObject("button", &canvas.transform()).AddComponent<Button>();
+  return root;
+}
+
+TEST_F(FrameAllocation, TheFirstFrameOverNewObjectsAndSwitchingThemOnAndOffDoNotAllocate) {
+  TypeRegistry::Global().Register<Blink>("Test.Blink");
+  AnimatorControllerResult blinking = AnimatorController::Create(
+      {{{.name = "Blink", .length = 0.5f, .loop = true, .events = {{0.5f, "OnBlink"}}}}, {}, ""});
+  ASSERT_TRUE(blinking.controller) << blinking.error;
+  Transform& body = Body("ghost", {0, 0, 10});  // inside the first room
+  world.StepFrames(2);
+
+  constexpr int kRooms = 12;
+  std::vector<GameObject*> roots;
+  for (int i = 0; i < kRooms; ++i) roots.push_back(&Room(world, blinking.controller, i));
+  {
+    const AllocationCount allocations;
+    world.StepFrame();
+    EXPECT_EQ(allocations.Count(), 0) << "the first frame over new objects";
+  }
+
+  const AllocationCount allocations;
+  for (GameObject* room : roots) room->SetActive(false);
+  world.StepFrame();
+  for (GameObject* room : roots) {
+    room->SetActive(true);
+    room->transform().Find("room")->gameObject().GetComponent<Lamp>()->SetEnabled(true);
+    world.StepFrame();
+  }
+  for (int i = 0; i < kRooms; ++i) {
+    body.SetPosition({2.0f * i, 0, 10});
+    world.StepSeconds(0.5);
+  }
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(RenderSystem::Of(world).Lamps().size(), static_cast<size_t>(kRooms));
+  EXPECT_EQ(world.Ui().DrawLists().size(), static_cast<size_t>(kRooms));
+  for (const GameObject* room : roots)
+    EXPECT_GE(room->transform().Find("prop")->gameObject().GetComponent<Blink>()->blinks, 6);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "tests/support/allocation_counter.hpp"
 
 namespace engine {
 namespace {
@@ -194,6 +195,35 @@ TEST_F(PreferenceStoreTest, DeletedKeysStayDeletedAfterReload) {
   const PreferenceStore reloaded(file);
   EXPECT_FALSE(reloaded.HasKey("a"));
   EXPECT_FALSE(reloaded.HasKey("c"));
+}
+
+// Keys a game stores for the first time in the middle of play (the progression at the first win).
+TEST_F(PreferenceStoreTest, ReservedKeysAreUnseenUntilStoredAndStoringThemAllocatesNothing) {
+  const fs::path file = dir_ / "prefs.json";
+  PreferenceStore store(file);
+  store.SetInt("Kept", 7);
+  ASSERT_TRUE(store.Save());
+  const std::string marker = "written by someone else";
+  WriteBytes(file, marker);
+  store.Reserve({"AllLevelsCompleted", "CurrentLevelNumber", "Kept"});
+  EXPECT_FALSE(store.HasKey("AllLevelsCompleted"));
+  EXPECT_EQ(store.GetInt("AllLevelsCompleted", -1), -1);
+  EXPECT_EQ(store.GetInt("Kept", 0), 7) << "reserving a stored key leaves it as it is";
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(ReadBytes(file), marker) << "reserving is no change";
+
+  {
+    const testing_support::AllocationCount allocations;
+    store.SetInt("AllLevelsCompleted", 1);
+    store.SetInt("CurrentLevelNumber", 4);
+    store.SetInt("Kept", 8);
+    EXPECT_EQ(allocations.Count(), 0);
+  }
+  ASSERT_TRUE(store.Save());
+  const PreferenceStore reloaded(file);
+  EXPECT_EQ(reloaded.GetInt("AllLevelsCompleted", 0), 1);
+  EXPECT_EQ(reloaded.GetInt("CurrentLevelNumber", 0), 4);
+  EXPECT_EQ(reloaded.GetInt("Kept", 0), 8);
 }
 
 // The file is replaced behind the store's back to see whether a Save wrote.

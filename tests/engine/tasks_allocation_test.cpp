@@ -117,5 +117,26 @@ TEST(TaskAllocation, StartingAndStoppingBetweenPassesDoesNotAllocate) {
   EXPECT_EQ(allocations.Count(), 0);
 }
 
+// A frame of nearly a kilobyte: a size no other test runs.
+Task HoldsABlock(int* ends) {
+  volatile char block[900] = {};
+  co_yield WaitFrame{};
+  *ends += block[0] + 1;
+}
+
+// The first tasks of a size, several at once, as a level's first delayed calls: their frames came with the runner.
+TEST(TaskAllocation, AFreshRunnerStartsTasksOfANewSizeWithoutAllocating) {
+  TaskRunner runner;
+  int ends = 0;
+  for (int i = 0; i < 8; ++i) runner.Start(OneFrameThenEnd(&ends));  // the runner's own lists grow
+  runner.Tick(kFrame);
+
+  const AllocationCount allocations;
+  for (int i = 0; i < 8; ++i) runner.Start(HoldsABlock(&ends));
+  runner.Tick(2 * kFrame);
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(ends, 16);
+}
+
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_registration.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "tests/support/allocation_counter.hpp"
 
 namespace engine {
 namespace {
@@ -107,6 +108,25 @@ TEST(UiRegistration, BadUiFieldsAreRefusedNamingTheField) {
   const std::string message = parsed.Error().Text();
   EXPECT_NE(message.find("ui/bad.json: UI: Canvas.scaleMode"), std::string::npos) << message;
   EXPECT_NE(message.find("ScaleWithScreenSize"), std::string::npos) << message;
+}
+
+// Labels and counters change during play (the victory window's "LEVEL 12 COMPLETED").
+TEST(UiText, JoinsItsPartsAndChangesWithinItsRoomWithoutAllocating) {
+  SteppingWorld world;
+  Text& text = world.CreateObject("label").AddComponent<Text>();
+  {
+    const testing_support::AllocationCount allocations;
+    text.SetText({"LEVEL ", "12", " COMPLETED"});
+    EXPECT_EQ(text.GetText(), "LEVEL 12 COMPLETED");
+    text.SetText(std::string(Text::kRoomBytes, 'x'));
+    EXPECT_EQ(allocations.Count(), 1) << "the temporary string only";
+  }
+  text.SetText("LEVEL 12");
+  text.SetText({text.GetText(), " COMPLETED"});  // a part may be the text itself
+  EXPECT_EQ(text.GetText(), "LEVEL 12 COMPLETED");
+  const std::string longer(3 * Text::kRoomBytes, 'y');
+  text.SetText({longer, "!"});
+  EXPECT_EQ(text.GetText(), longer + "!");
 }
 
 }  // namespace

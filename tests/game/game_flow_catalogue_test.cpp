@@ -206,6 +206,24 @@ TEST_F(Catalogue, AWinThroughTheSampleObjectHidesTheHint) {
   EXPECT_THAT(events, ElementsAre("loaded Level 1", "completed"));
 }
 
+// A level keeps raising after its outcome (more frights, the ghost caught after the win): only the first outcome of
+// each level counts.
+TEST_F(Catalogue, OnlyTheFirstOutcomeOfEachLevelIsRelayed) {
+  BuildCatalogue("catalogue_3.json");
+  Win();
+  manager->CurrentLevel()->OnLevelCompleted.Raise();
+  manager->CurrentLevel()->OnLevelLosing.Raise();
+  EXPECT_THAT(events, ElementsAre("loaded Level 1", "completed"));
+  EXPECT_EQ(Statistics::PlayerLevel(), 2);
+
+  events.clear();
+  EXPECT_EQ(LoadAndStart(), "Level 2");
+  manager->CurrentLevel()->OnLevelLosing.Raise();
+  manager->CurrentLevel()->OnLevelCompleted.Raise();
+  EXPECT_THAT(events, ElementsAre("loaded Level 2", "not passed"));
+  EXPECT_EQ(Statistics::PlayerLevel(), 2);
+}
+
 TEST_F(Catalogue, SampleObjectsWaitForTheTapToPlay) {
   BuildCatalogue("catalogue_3.json");
   manager->LoadLevel();
