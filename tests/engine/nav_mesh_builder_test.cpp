@@ -138,6 +138,13 @@ TEST(NavMeshBuild, ReportsWhyABakeFails) {
          AppendBox(in.obstacles, glm::vec3(0.0f, 1.6f, 0.0f), glm::vec3(5.0f, 0.2f, 5.0f));
        },
        "nothing walkable"},
+      {"a ramp steeper than the slope limit",
+       [](NavMeshInput& in, NavMeshBuildSettings&) {
+         in = {};
+         in.walkable.vertices = {{-2, 0, -2}, {2, 6, -2}, {2, 6, 2}, {-2, 0, 2}};
+         in.walkable.indices = {0, 2, 1, 0, 3, 2};
+       },
+       "nothing walkable"},
       {"floor covered by an obstacle",
        [](NavMeshInput& in, NavMeshBuildSettings&) {
          AppendBox(in.obstacles, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(5.0f, 1.0f, 5.0f));
@@ -159,10 +166,12 @@ TEST(NavMeshBuild, ReportsWhyABakeFails) {
 // climb height stay walkable.
 TEST(NavMeshBuild, KeepsFloorAnAgentCanStandOn) {
   NavMeshInput input = Floor();
-  // A low ceiling over the x > 1 strip, a pillar at the centre and a 0.2-high step on the x < -1 strip.
+  // A low ceiling over the x > 1 strip, a pillar at the centre, a 0.2-high step on the x < -1 strip and a board
+  // lying on the floor, an obstacle no higher than the climb.
   AppendBox(input.obstacles, glm::vec3(1.75f, 1.3f, 0.0f), glm::vec3(1.5f, 0.2f, 4.0f));
   AppendBox(input.obstacles, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.4f, 2.0f, 0.4f));
   AppendBox(input.walkable, glm::vec3(-1.5f, 0.1f, 0.0f), glm::vec3(1.0f, 0.2f, 4.0f));
+  AppendBox(input.obstacles, glm::vec3(0.0f, 0.05f, -1.0f), glm::vec3(0.6f, 0.1f, 0.4f));
   const NavMeshBuildResult result = BuildNavMesh(input);
   ASSERT_TRUE(result.data.has_value()) << result.error;
   NavWorld world;
@@ -181,6 +190,8 @@ TEST(NavMeshBuild, KeepsFloorAnAgentCanStandOn) {
       {"a radius clear of the pillar", {0.0f, 0.0f, 0.6f}, true},
       {"under the low ceiling", {1.75f, 0.0f, 1.0f}, false},
       {"on the step", {-1.5f, 0.2f, 1.0f}, true},
+      {"on the board", {0.0f, 0.1f, -1.0f}, true},
+      {"under the board", {0.0f, 0.0f, -1.0f}, false},
   };
   for (const Probe& probe : probes) {
     EXPECT_EQ(world.IsOnMesh(probe.point, 0.06f), probe.on_mesh) << probe.what;
@@ -193,6 +204,35 @@ TEST(NavMeshBuild, KeepsFloorAnAgentCanStandOn) {
   const std::optional<glm::vec3> wall = world.SamplePosition(glm::vec3(0.0f, 0.0f, 0.0f), 1.0f);
   ASSERT_TRUE(wall.has_value());
   EXPECT_NEAR(glm::length(glm::vec2(wall->x, wall->z)), 0.2f + defaults.agent_radius, 0.1f);
+}
+
+// A ramp within the slope limit is floor all the way up: the mesh follows it in steps of at most a cell height, and
+// a path climbs it from the floor at its foot to the landing at its top.
+TEST(NavMeshBuild, FollowsARampUpToALanding) {
+  NavMeshInput input = Floor();
+  // Rising 1 over 3 along +x from x = 2 (the floor's edge) to the landing's top at x = 5.
+  input.walkable.vertices.insert(input.walkable.vertices.end(), {{2, 0, -2}, {5, 1, -2}, {5, 1, 2}, {2, 0, 2}});
+  input.walkable.indices.insert(input.walkable.indices.end(), {8, 10, 9, 8, 11, 10});
+  AppendBox(input.walkable, glm::vec3(6.0f, 0.9f, 0.0f), glm::vec3(2.0f, 0.2f, 4.0f));
+  const NavMeshBuildResult result = BuildNavMesh(input);
+  ASSERT_TRUE(result.data.has_value()) << result.error;
+  NavWorld world;
+  world.Add(*result.data);
+
+  for (const float x : {2.5f, 3.0f, 3.5f, 4.0f, 4.5f}) {
+    const float surface = (x - 2.0f) / 3.0f;
+    const std::optional<glm::vec3> on_ramp = world.SamplePosition(glm::vec3(x, surface, 0.0f), 0.2f);
+    ASSERT_TRUE(on_ramp.has_value()) << "x = " << x;
+    EXPECT_NEAR(on_ramp->y, surface, 0.06f) << "x = " << x;
+  }
+  std::vector<glm::vec3> corners;
+  ASSERT_EQ(world.FindPath(glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(6.0f, 1.0f, -1.0f), corners),
+            NavPathStatus::Complete);
+  EXPECT_NEAR(corners.front().y, 0.0f, 0.05f);
+  EXPECT_NEAR(corners.back().y, 1.0f, 0.05f);
+  float length = 0.0f;
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  EXPECT_LT(length, glm::distance(corners.front(), corners.back()) + 0.2f) << "nearly straight up the ramp";
 }
 
 }  // namespace

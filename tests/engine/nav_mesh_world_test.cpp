@@ -11,6 +11,7 @@
 #include "engine/nav/nav_mesh_builder.hpp"
 #include "engine/nav/nav_mesh_format.hpp"
 #include "engine/nav/nav_world.hpp"
+#include "tests/support/allocation_counter.hpp"
 
 namespace engine {
 namespace {
@@ -253,6 +254,57 @@ TEST(NavMeshWorld, FailsPathsThatStartOffEveryMesh) {
   EXPECT_EQ(world.FindPath(InRoom(0, 0.0f) + glm::vec3(0.0f, 2.0f, 0.0f), InRoom(1, 0.0f), corners),
             NavPathStatus::Failed);
   EXPECT_EQ(world.FindPath(glm::vec3(-3.0f, 0.0f, 0.0f), InRoom(1, 0.0f), corners), NavPathStatus::Failed);
+}
+
+// A corridor of `rooms` rooms 2 wide along x whose walls have their doorway alternately at the back and the front,
+// so that a path along it zig-zags, turning twice at every wall.
+NavMeshInput Serpentine(int rooms) {
+  NavMeshInput input;
+  const float width = 2.0f * static_cast<float>(rooms);
+  AppendBox(input.walkable, glm::vec3(width / 2.0f, -kSlab / 2.0f, 0.0f), glm::vec3(width, kSlab, kDepth));
+  for (int i = 1; i < rooms; ++i) {
+    const float side = (i % 2) ? 1.0f : -1.0f;
+    AppendBox(input.obstacles, glm::vec3(2.0f * static_cast<float>(i), 1.0f, -side * 0.5f),
+              glm::vec3(kWall, 2.0f, kDepth - 1.0f));
+  }
+  return input;
+}
+
+// Paths past the limits are cut short: at most kMaxPathCorners corners, reported Partial, yet a walkable start.
+TEST(NavMeshPath, CutsPathsPastTheLimitsShort) {
+  NavMeshBuildResult baked = BuildNavMesh(Serpentine(80));
+  ASSERT_TRUE(baked.data.has_value()) << baked.error;
+  NavWorld world;
+  world.Add(*baked.data);
+  const glm::vec3 start(1.0f, 0.0f, 0.0f);
+  std::vector<glm::vec3> corners;
+  ASSERT_EQ(world.FindPath(start, glm::vec3(7.0f, 0.0f, 0.0f), corners), NavPathStatus::Complete)
+      << "a short trip is whole";
+  EXPECT_GE(corners.size(), 6u) << "it zig-zags";
+  ASSERT_EQ(world.FindPath(start, glm::vec3(159.0f, 0.0f, 0.0f), corners), NavPathStatus::Partial);
+  EXPECT_LE(corners.size(), static_cast<size_t>(NavWorld::kMaxPathCorners));
+  EXPECT_LT(glm::distance(corners.front(), start), 0.1f);
+  EXPECT_LT(corners.back().x, 150.0f);
+  for (size_t i = 1; i < corners.size(); ++i) {
+    EXPECT_GT(corners[i].x, corners[i - 1].x - 1e-3f) << "corner " << i << " turns back";
+    EXPECT_TRUE(world.IsOnMesh(corners[i], 0.01f)) << "corner " << i;
+  }
+}
+
+// Once its corners vector has been used, no query allocates: an agent's steady frames allocate nothing.
+TEST(NavMeshWorld, QueriesAllocateNothing) {
+  NavWorld world;
+  world.Add(Bake(House{.floors = 2, .rooms = 3}));
+  std::vector<glm::vec3> corners;
+  world.FindPath(InRoom(0, -1.0f), InRoom(2, 1.0f), corners);
+  const testing_support::AllocationCount allocations;
+  EXPECT_EQ(world.FindPath(InRoom(0, -1.0f), InRoom(2, 1.0f), corners), NavPathStatus::Complete);
+  EXPECT_EQ(world.FindPath(InRoom(0, -1.0f), InRoom(2, 1.0f, 1), corners), NavPathStatus::Partial);
+  EXPECT_EQ(world.FindPath(InRoom(0, -1.0f), glm::vec3(50.0f, 0.0f, 0.0f), corners), NavPathStatus::Partial);
+  EXPECT_EQ(world.FindPath(glm::vec3(-9.0f), InRoom(1, 0.0f), corners), NavPathStatus::Failed);
+  EXPECT_TRUE(world.SnapToMesh(InRoom(1, 0.3f)).has_value());
+  EXPECT_TRUE(world.SamplePosition(InRoom(1, 0.3f, 1), 0.5f).has_value());
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 // Data from a file or the network may be anything: Add takes only well-formed navigation data, says why not
