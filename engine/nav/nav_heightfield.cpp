@@ -127,11 +127,15 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
   Extent(triangle, 2, low_z, high_z);
   const CellRange rows = Covered(low_z, high_z, depth_);
   if (rows.first > rows.last) return;
-  Polygon rest, row, column, ignored;
-  Split(triangle, 2, rows.first, ignored, rest);
-  for (int z = rows.first; z <= rows.last && rest.count >= 3; ++z) {
-    const Polygon remaining = rest;
-    Split(remaining, 2, z + 1.0, row, rest);
+  // The triangle is cut row by row off what is left of it, and each row cell by cell; the leftovers alternate
+  // between two buffers.
+  std::array<Polygon, 2> rest;
+  size_t current = 0;
+  Polygon row, column, ignored;
+  Split(triangle, 2, rows.first, ignored, rest[current]);
+  for (int z = rows.first; z <= rows.last && rest[current].count >= 3; ++z) {
+    Split(rest[current], 2, z + 1.0, row, rest[1 - current]);
+    current = 1 - current;
     if (row.count < 3) continue;
     double low_x = 0.0, high_x = 0.0;
     Extent(row, 0, low_x, high_x);
@@ -141,11 +145,12 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       for (int x = columns.first; x <= columns.last; ++x) AddSpan(x, z, flat_bottom, flat_top, walkable, climb);
       continue;
     }
-    Polygon row_rest;
-    Split(row, 0, columns.first, ignored, row_rest);
-    for (int x = columns.first; x <= columns.last && row_rest.count >= 3; ++x) {
-      const Polygon row_remaining = row_rest;
-      Split(row_remaining, 0, x + 1.0, column, row_rest);
+    std::array<Polygon, 2> row_rest;
+    size_t row_current = 0;
+    Split(row, 0, columns.first, ignored, row_rest[row_current]);
+    for (int x = columns.first; x <= columns.last && row_rest[row_current].count >= 3; ++x) {
+      Split(row_rest[row_current], 0, x + 1.0, column, row_rest[1 - row_current]);
+      row_current = 1 - row_current;
       if (column.count < 3) continue;
       Extent(column, 1, low_y, high_y);
       if (high_y < 0.0 || low_y > height_) continue;
@@ -204,21 +209,20 @@ void NavHeightfield::AddSpan(int x, int z, int bottom, int top, bool walkable, i
 }
 
 void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
-  // Steps: a solid top a climb or less above floor.
-  for (int32_t& head : columns_) {
-    bool below_was_floor = false;
-    int below_top = 0;
-    for (int32_t i = head; i != -1; i = spans_[static_cast<size_t>(i)].next) {
-      NavSolidSpan& span = spans_[static_cast<size_t>(i)];
-      const bool was_floor = span.walkable;
-      if (!span.walkable && below_was_floor && span.top - below_top <= agent.climb) span.walkable = true;
-      below_was_floor = was_floor;
-      below_top = span.top;
-    }
-  }
-  // Ledges and low ceilings. Ledges only depend on the spans' shapes, so marking them in place is safe.
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
+      // Steps: a solid top a climb or less above floor.
+      bool below_was_floor = false;
+      int below_top = 0;
+      for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
+        NavSolidSpan& span = spans_[static_cast<size_t>(i)];
+        const bool was_floor = span.walkable;
+        if (!span.walkable && below_was_floor && span.top - below_top <= agent.climb) span.walkable = true;
+        below_was_floor = was_floor;
+        below_top = span.top;
+      }
+      // Ledges and low ceilings. Ledges depend only on the spans' shapes, never on what is floor, so columns can be
+      // marked one by one.
       for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
         NavSolidSpan& span = spans_[static_cast<size_t>(i)];
         if (!span.walkable) continue;
@@ -239,10 +243,12 @@ bool NavHeightfield::IsLedge(int x, int z, const NavSolidSpan& span, const NavVo
     // The open space beside this floor, gap by gap up the neighbouring column: one the agent would stand in with
     // its floor lower than a climb down, or with no floor at all, is a drop.
     int gap_floor = -kUnbounded;
-    for (int32_t i = First(nx, nz);; i = spans_[static_cast<size_t>(i)].next) {
+    // Gaps come bottom up: once one's floor is within a climb of this one, or too high to hold the agent beside
+    // it, so are the rest.
+    for (int32_t i = First(nx, nz); gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height;
+         i = spans_[static_cast<size_t>(i)].next) {
       const int gap_ceiling = i == -1 ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
-      const int shared = std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor);
-      if (shared >= agent.height && gap_floor < floor - agent.climb) return true;
+      if (std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor) >= agent.height) return true;
       if (i == -1) break;
       gap_floor = spans_[static_cast<size_t>(i)].top;
     }

@@ -23,9 +23,6 @@ class NavMeshQuery {
   // `layout` must have passed DecodeNavMesh. A search visits at most `max_search_nodes` polygons [Limit: >= 1].
   NavMeshQuery(NavMeshLayout layout, int max_search_nodes);
 
-  glm::vec3 BoundsMin() const { return layout_.bounds_min; }
-  glm::vec3 BoundsMax() const { return layout_.bounds_max; }
-
   // The point of any polygon nearest to `point` among those passing through the box of `half_extents` around it.
   std::optional<MeshPoint> Nearest(glm::vec3 point, glm::vec3 half_extents) const;
   // The point of any polygon nearest to `point`.

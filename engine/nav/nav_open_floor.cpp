@@ -19,6 +19,7 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
       depth_(solid.Depth()),
       first_(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0),
       count_(first_.size(), 0) {
+  spans_.reserve(first_.size());
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
@@ -66,7 +67,7 @@ void NavOpenFloor::Erode(int radius) {
   std::vector<int> distance(spans_.size(), std::numeric_limits<int>::max() / 2);
   for (size_t i = 0; i < spans_.size(); ++i) {
     const auto& links = spans_[i].links;
-    if (std::find(links.begin(), links.end(), -1) != links.end()) distance[i] = 0;
+    if (links[0] == -1 || links[1] == -1 || links[2] == -1 || links[3] == -1) distance[i] = 0;
   }
   // Relaxes span `i` from its neighbour in direction `side` and that neighbour's neighbour in direction `turn`.
   const auto relax = [&](size_t i, size_t side, size_t turn) {
@@ -125,6 +126,7 @@ void NavOpenFloor::DropIslands(int min_cells) {
 }
 
 void NavOpenFloor::Compact(const std::vector<bool>& keep) {
+  if (std::find(keep.begin(), keep.end(), false) == keep.end()) return;
   std::vector<int32_t> renumbered(spans_.size(), -1);
   int32_t kept = 0;
   for (size_t i = 0; i < spans_.size(); ++i) {

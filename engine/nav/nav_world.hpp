@@ -40,7 +40,7 @@ class NavWorld {
   // corners returned (a path with more is cut short and reported Partial).
   static constexpr int kMaxPathPolygons = 256;
   static constexpr int kMaxPathCorners = 64;
-  // Search nodes each data set's query may visit per path [Limit: <= 65535].
+  // Polygons each data set's search may visit per path [Limit]: a farther goal is treated as out of reach.
   static constexpr int kMaxSearchNodes = 2048;
 
   NavWorld();
