@@ -1,7 +1,6 @@
 #include "engine/nav/nav_mesh_format.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -14,13 +13,25 @@ constexpr size_t kHeaderSize = 4 + 4 + 4 + 4 + 6 * 4;
 constexpr size_t kPolygonSize = 5 * 4 + 2 * 4;
 constexpr size_t kLinkSize = 4 + 4 * 4;
 
+// Float bits as an unsigned number and back (the web build's standard library has no std::bit_cast).
+uint32_t Bits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+float FromBits(uint32_t bits) {
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 class Writer {
  public:
   explicit Writer(size_t size) { bytes_.reserve(size); }
   void U32(uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<unsigned char>(value >> shift));
   }
-  void F32(float value) { U32(std::bit_cast<uint32_t>(value)); }
+  void F32(float value) { U32(Bits(value)); }
   std::vector<unsigned char>& Bytes() { return bytes_; }
 
  private:
@@ -36,7 +47,7 @@ class Reader {
     for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes_[at_++]) << (8 * i);
     return value;
   }
-  float F32() { return std::bit_cast<float>(U32()); }
+  float F32() { return FromBits(U32()); }
 
  private:
   std::span<const unsigned char> bytes_;
