@@ -98,6 +98,9 @@ glm::vec3 NavMeshQuery::ClosestOn(uint32_t polygon, glm::vec3 point) const {
 }
 
 std::optional<NavMeshQuery::MeshPoint> NavMeshQuery::Nearest(glm::vec3 point, glm::vec3 half_extents) const {
+  // A point that is not one is near nothing; an infinite box reaches everything.
+  const bool finite = std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+  if (!finite || glm::any(glm::isnan(half_extents))) return std::nullopt;
   const glm::vec3 low = point - half_extents;
   const glm::vec3 high = point + half_extents;
   if (high.x < layout_.bounds_min.x || low.x > layout_.bounds_max.x || high.z < layout_.bounds_min.z ||

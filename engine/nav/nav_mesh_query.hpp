@@ -23,9 +23,10 @@ class NavMeshQuery {
   // `layout` must have passed DecodeNavMesh. A search visits at most `max_search_nodes` polygons [Limit: >= 1].
   NavMeshQuery(NavMeshLayout layout, int max_search_nodes);
 
-  // The point of any polygon nearest to `point` among those passing through the box of `half_extents` around it.
+  // The point of any polygon nearest to `point` among those passing through the box of `half_extents` around it;
+  // none for a point that is not finite.
   std::optional<MeshPoint> Nearest(glm::vec3 point, glm::vec3 half_extents) const;
-  // The point of any polygon nearest to `point`.
+  // The point of any polygon nearest to `point` [Limit: finite].
   MeshPoint NearestAnywhere(glm::vec3 point) const;
 
   struct Corridor {

@@ -113,6 +113,7 @@ NavPathStatus NavWorld::FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm
 
   // An end off the mesh is replaced by the nearest point anywhere on this data set. The path then heads for that
   // point and stops where it can get no closer.
+  if (!std::isfinite(end.x) || !std::isfinite(end.y) || !std::isfinite(end.z)) return NavPathStatus::Failed;
   const glm::vec3 local_end = end - set.offset;
   std::optional<MeshPoint> to = query.Nearest(local_end, snap);
   const bool end_on_mesh = to.has_value();

@@ -23,7 +23,7 @@ struct NavMeshHandle {
 enum class NavPathStatus {
   Complete,  // the path ends at the destination (snapped onto the mesh)
   Partial,   // the destination is off the mesh or unreachable: the path ends at the reachable point nearest to it
-  Failed,    // no path: no data, or the start is not on (or near) any mesh
+  Failed,    // no path: no data, the start is not on (or near) any mesh, or either point is not finite
 };
 
 // The navigation world: the baked data sets in play and the queries agents make over all of them.

@@ -254,6 +254,14 @@ TEST(NavMeshWorld, FailsPathsThatStartOffEveryMesh) {
   EXPECT_EQ(world.FindPath(InRoom(0, 0.0f) + glm::vec3(0.0f, 2.0f, 0.0f), InRoom(1, 0.0f), corners),
             NavPathStatus::Failed);
   EXPECT_EQ(world.FindPath(glm::vec3(-3.0f, 0.0f, 0.0f), InRoom(1, 0.0f), corners), NavPathStatus::Failed);
+  // Points that are not points (a transform gone wrong) are near no mesh.
+  const glm::vec3 nan(std::nanf(""));
+  EXPECT_EQ(world.FindPath(nan, InRoom(1, 0.0f), corners), NavPathStatus::Failed);
+  EXPECT_EQ(world.FindPath(InRoom(0, 0.0f), nan, corners), NavPathStatus::Failed);
+  EXPECT_TRUE(corners.empty());
+  EXPECT_FALSE(world.SamplePosition(nan, 1.0f).has_value());
+  EXPECT_FALSE(world.SnapToMesh(glm::vec3(std::numeric_limits<float>::infinity())).has_value());
+  EXPECT_TRUE(world.SamplePosition(InRoom(0, 0.0f), std::numeric_limits<float>::infinity()).has_value());
 }
 
 // A corridor of `rooms` rooms 2 wide along x whose walls have their doorway alternately at the back and the front,
