@@ -44,10 +44,6 @@ class NavHeightfield {
 
   int Width() const { return width_; }
   int Depth() const { return depth_; }
-  int Height() const { return height_; }
-  glm::vec3 Origin() const { return origin_; }
-  float CellSize() const { return cell_size_; }
-  float CellHeight() const { return cell_height_; }
   // The lowest span of column (x, z), or -1.
   int32_t First(int x, int z) const { return columns_[static_cast<size_t>(z) * width_ + x]; }
   const NavSolidSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }

@@ -124,7 +124,7 @@ NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSet
   const int min_island =
       Cells(static_cast<double>(settings.min_region_area) / (cs * cs), std::numeric_limits<int>::max());
   const NavOpenFloor floor(solid, agent, min_island);
-  if (floor.Empty()) {
+  if (floor.SpanCount() == 0) {
     return Fail("nothing walkable (no floor is left once agent radius, height, climb and slope apply)");
   }
   return NavMeshBuildResult{

@@ -34,7 +34,7 @@ class NavOpenFloor {
   int32_t First(int x, int z) const { return first_[Cell(x, z)]; }
   int Count(int x, int z) const { return count_[Cell(x, z)]; }
   const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
-  bool Empty() const { return spans_.empty(); }
+  size_t SpanCount() const { return spans_.size(); }
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }

@@ -30,7 +30,7 @@ class Builder {
       : floor_(floor), origin_(origin), cell_size_(cell_size), cell_height_(cell_height) {}
 
   NavMeshLayout Build() {
-    owner_.assign(SpanCount(), -1);
+    owner_.assign(floor_.SpanCount(), -1);
     for (int z = 0; z < floor_.Depth(); ++z) {
       for (int x = 0; x < floor_.Width(); ++x) {
         for (int32_t i = floor_.First(x, z), end = i + floor_.Count(x, z); i < end; ++i) {
@@ -59,14 +59,6 @@ class Builder {
   }
 
  private:
-  size_t SpanCount() const {
-    size_t count = 0;
-    for (int z = 0; z < floor_.Depth(); ++z) {
-      for (int x = 0; x < floor_.Width(); ++x) count += static_cast<size_t>(floor_.Count(x, z));
-    }
-    return count;
-  }
-
   float X(int cell) const { return origin_.x + static_cast<float>(cell) * cell_size_; }
   float Z(int cell) const { return origin_.z + static_cast<float>(cell) * cell_size_; }
 
