@@ -221,37 +221,34 @@ void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
         below_was_floor = was_floor;
         below_top = span.top;
       }
-      // Ledges and low ceilings. Ledges depend only on the spans' shapes, never on what is floor, so columns can be
-      // marked one by one.
+      // Low ceilings.
       for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
         NavSolidSpan& span = spans_[static_cast<size_t>(i)];
-        if (!span.walkable) continue;
-        const int ceiling = span.next == -1 ? kUnbounded : spans_[static_cast<size_t>(span.next)].bottom;
-        if (ceiling - span.top < agent.height || IsLedge(x, z, span, agent)) span.walkable = false;
+        if (span.walkable && Ceiling(span) - span.top < agent.height) span.walkable = false;
       }
     }
   }
 }
 
-bool NavHeightfield::IsLedge(int x, int z, const NavSolidSpan& span, const NavVoxelAgent& agent) const {
-  const int floor = span.top;
-  const int ceiling = span.next == -1 ? kUnbounded : spans_[static_cast<size_t>(span.next)].bottom;
-  for (size_t d = 0; d < 4; ++d) {
-    const int nx = x + kDx[d];
-    const int nz = z + kDz[d];
-    if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) return true;
-    // The open space beside this floor, gap by gap up the neighbouring column: one the agent would stand in with
-    // its floor lower than a climb down, or with no floor at all, is a drop.
-    int gap_floor = -kUnbounded;
-    // Gaps come bottom up: once one's floor is within a climb of this one, or too high to hold the agent beside
-    // it, so are the rest.
-    for (int32_t i = First(nx, nz); gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height;
-         i = spans_[static_cast<size_t>(i)].next) {
-      const int gap_ceiling = i == -1 ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
-      if (std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor) >= agent.height) return true;
-      if (i == -1) break;
-      gap_floor = spans_[static_cast<size_t>(i)].top;
-    }
+int NavHeightfield::Ceiling(const NavSolidSpan& span) const {
+  return span.next == -1 ? kUnbounded : spans_[static_cast<size_t>(span.next)].bottom;
+}
+
+bool NavHeightfield::DropsBeside(int x, int z, int floor, int ceiling, size_t direction,
+                                 const NavVoxelAgent& agent) const {
+  const int nx = x + kDx[direction];
+  const int nz = z + kDz[direction];
+  if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) return true;
+  // The open space beside this floor, gap by gap up the neighbouring column: one the agent would stand in with its
+  // floor lower than a climb down, or with no floor at all, is a drop. Gaps come bottom up: once one's floor is
+  // within a climb of this one, or too high to hold the agent beside it, so are the rest.
+  int gap_floor = -kUnbounded;
+  for (int32_t i = First(nx, nz); gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height;
+       i = spans_[static_cast<size_t>(i)].next) {
+    const int gap_ceiling = i == -1 ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
+    if (std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor) >= agent.height) return true;
+    if (i == -1) break;
+    gap_floor = spans_[static_cast<size_t>(i)].top;
   }
   return false;
 }

@@ -38,9 +38,12 @@ class NavHeightfield {
   // keeps the floor of whichever top is highest, or of both when their tops lie within `climb` of each other.
   void Rasterize(const NavGeometry& geometry, bool walkable, float max_slope_cos, int climb);
 
-  // Keeps only floor an agent can stand on: a solid top at most a climb above floor becomes floor (a step), floor
-  // under less than the agent's clearance and floor beside a drop deeper than the climb (a ledge) are not.
+  // A solid top at most a climb above floor becomes floor (a step); floor under less than the agent's clearance is
+  // not floor.
   void FilterFloor(const NavVoxelAgent& agent);
+  // Whether the floor at height `floor` of column (x, z), open up to `ceiling`, has a drop deeper than the climb
+  // beside it towards `direction` (as NavOpenFloor numbers them), or the grid's edge: a ledge.
+  bool DropsBeside(int x, int z, int floor, int ceiling, size_t direction, const NavVoxelAgent& agent) const;
 
   int Width() const { return width_; }
   int Depth() const { return depth_; }
@@ -51,7 +54,7 @@ class NavHeightfield {
  private:
   void AddSpan(int x, int z, int bottom, int top, bool walkable, int climb);
   void RasterizeTriangle(const glm::vec3* corners, bool walkable, int climb);
-  bool IsLedge(int x, int z, const NavSolidSpan& span, const NavVoxelAgent& agent) const;
+  int Ceiling(const NavSolidSpan& span) const;
 
   int width_;
   int depth_;

@@ -33,25 +33,28 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
     }
   }
   Link(agent);
+  DropLedges(solid, agent);
   if (agent.radius > 0) Erode(agent.radius);
   DropIslands(min_island_cells);
 }
 
 void NavOpenFloor::Link(const NavVoxelAgent& agent) {
+  // Whether two floors link does not depend on which one asks, so each link is found from one side, towards +x or
+  // +z, and set both ways.
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
-        NavOpenSpan& span = spans_[static_cast<size_t>(i)];
-        for (size_t d = 0; d < 4; ++d) {
+        for (const size_t d : {size_t{1}, size_t{2}}) {
           const int nx = x + kDx[d];
           const int nz = z + kDz[d];
-          span.links[d] = -1;
-          if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) continue;
+          if (nx >= width_ || nz >= depth_) continue;
+          NavOpenSpan& span = spans_[static_cast<size_t>(i)];
           for (int32_t n = First(nx, nz), n_end = n + Count(nx, nz); n < n_end; ++n) {
-            const NavOpenSpan& other = spans_[static_cast<size_t>(n)];
+            NavOpenSpan& other = spans_[static_cast<size_t>(n)];
             const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
             if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height) {
               span.links[d] = n;
+              other.links[(d + 2) % 4] = i;
               break;
             }
           }
@@ -59,6 +62,26 @@ void NavOpenFloor::Link(const NavVoxelAgent& agent) {
       }
     }
   }
+}
+
+void NavOpenFloor::DropLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) {
+  // A floor linked to its neighbour has no drop on that side: gaps below the neighbour's floor end within a climb
+  // of this floor, too low to hold the agent, as long as the agent is taller than its climb. So only unlinked sides
+  // are looked at.
+  const bool linked_means_level = agent.height > agent.climb;
+  std::vector<uint8_t> keep(spans_.size(), 1);
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
+        const NavOpenSpan& span = spans_[static_cast<size_t>(i)];
+        for (size_t d = 0; d < 4 && keep[static_cast<size_t>(i)]; ++d) {
+          if (linked_means_level && span.links[d] != -1) continue;
+          if (solid.DropsBeside(x, z, span.floor, span.ceiling, d, agent)) keep[static_cast<size_t>(i)] = 0;
+        }
+      }
+    }
+  }
+  Compact(keep);
 }
 
 void NavOpenFloor::Erode(int radius) {
@@ -93,7 +116,7 @@ void NavOpenFloor::Erode(int radius) {
       }
     }
   }
-  std::vector<bool> keep(spans_.size());
+  std::vector<uint8_t> keep(spans_.size());
   for (size_t i = 0; i < spans_.size(); ++i) keep[i] = distance[i] >= radius * kSideStep;
   Compact(keep);
 }
@@ -120,42 +143,33 @@ void NavOpenFloor::DropIslands(int min_cells) {
       }
     }
   }
-  std::vector<bool> keep(spans_.size());
+  std::vector<uint8_t> keep(spans_.size());
   for (size_t i = 0; i < spans_.size(); ++i) keep[i] = sizes[static_cast<size_t>(island[i])] >= min_cells;
   Compact(keep);
 }
 
-void NavOpenFloor::Compact(const std::vector<bool>& keep) {
-  if (std::find(keep.begin(), keep.end(), false) == keep.end()) return;
+void NavOpenFloor::Compact(const std::vector<uint8_t>& keep) {
+  if (std::find(keep.begin(), keep.end(), 0) == keep.end()) return;
+  // Column by column, the kept spans move down over the dropped ones; then the links follow them.
   std::vector<int32_t> renumbered(spans_.size(), -1);
   int32_t kept = 0;
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    if (keep[i]) renumbered[i] = kept++;
-  }
-  for (int z = 0; z < depth_; ++z) {
-    for (int x = 0; x < width_; ++x) {
-      const size_t cell = Cell(x, z);
-      int32_t first = -1;
-      uint16_t count = 0;
-      for (int32_t i = first_[cell], end = i + count_[cell]; i < end; ++i) {
-        if (renumbered[static_cast<size_t>(i)] == -1) continue;
-        if (first == -1) first = renumbered[static_cast<size_t>(i)];
-        ++count;
-      }
-      first_[cell] = first == -1 ? kept : first;
-      count_[cell] = count;
+  for (size_t cell = 0; cell < first_.size(); ++cell) {
+    const int32_t first = first_[cell];
+    const int32_t end = first + count_[cell];
+    first_[cell] = kept;
+    for (int32_t i = first; i < end; ++i) {
+      if (!keep[static_cast<size_t>(i)]) continue;
+      renumbered[static_cast<size_t>(i)] = kept;
+      spans_[static_cast<size_t>(kept++)] = spans_[static_cast<size_t>(i)];
     }
+    count_[cell] = static_cast<uint16_t>(kept - first_[cell]);
   }
-  size_t at = 0;
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    if (!keep[i]) continue;
-    NavOpenSpan span = spans_[i];
+  spans_.resize(static_cast<size_t>(kept));
+  for (NavOpenSpan& span : spans_) {
     for (int32_t& link : span.links) {
       if (link != -1) link = renumbered[static_cast<size_t>(link)];
     }
-    spans_[at++] = span;
   }
-  spans_.resize(at);
 }
 
 }  // namespace engine

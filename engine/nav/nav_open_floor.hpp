@@ -23,9 +23,9 @@ class NavOpenFloor {
   static constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
   static constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
 
-  // The floors of `solid`, linked where the agent fits through and the step is no higher than its climb, then
-  // shrunk by the agent's radius (the cells nearer than that to a wall or an edge go), and without the islands
-  // smaller than `min_island_cells`.
+  // The floors of `solid` but its ledges, linked where the agent fits through and the step is no higher than its
+  // climb, then shrunk by the agent's radius (the cells nearer than that to a wall or an edge go), and without the
+  // islands smaller than `min_island_cells`.
   NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& agent, int min_island_cells);
 
   int Width() const { return width_; }
@@ -39,10 +39,11 @@ class NavOpenFloor {
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
   void Link(const NavVoxelAgent& agent);
+  void DropLedges(const NavHeightfield& solid, const NavVoxelAgent& agent);
   void Erode(int radius);
   void DropIslands(int min_cells);
   // Keeps the spans `keep` marks, in column order, and relinks them.
-  void Compact(const std::vector<bool>& keep);
+  void Compact(const std::vector<uint8_t>& keep);
 
   int width_;
   int depth_;
