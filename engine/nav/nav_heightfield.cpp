@@ -165,47 +165,48 @@ void NavHeightfield::AddSpan(int x, int z, int bottom, int top, bool walkable, i
   int32_t& head = columns_[static_cast<size_t>(z) * width_ + x];
   int32_t previous = -1;
   int32_t current = head;
-  while (current != -1) {
-    NavSolidSpan& span = spans_[static_cast<size_t>(current)];
-    if (span.bottom > top) break;
-    if (span.top < bottom) {
-      previous = current;
-      current = span.next;
-      continue;
-    }
-    // Overlapping or touching: one span. Its floor is that of the higher top, or of either when both tops are
-    // within a climb of each other.
-    if (span.top > top + climb) {
-      walkable = span.walkable;
-    } else if (top <= span.top + climb) {
-      walkable = walkable || span.walkable;
-    }
-    bottom = std::min<int>(bottom, span.bottom);
-    top = std::max<int>(top, span.top);
-    const int32_t next = span.next;
-    span.next = free_;
-    free_ = current;
-    current = next;
-    if (previous == -1) {
-      head = next;
+  while (current != -1 && spans_[static_cast<size_t>(current)].top < bottom) {
+    previous = current;
+    current = spans_[static_cast<size_t>(current)].next;
+  }
+  if (current == -1 || spans_[static_cast<size_t>(current)].bottom > top) {
+    // Clear of every span: a new one goes in between.
+    int32_t index = free_;
+    if (index != -1) {
+      free_ = spans_[static_cast<size_t>(index)].next;
     } else {
-      spans_[static_cast<size_t>(previous)].next = next;
+      index = static_cast<int32_t>(spans_.size());
+      spans_.emplace_back();
     }
+    spans_[static_cast<size_t>(index)] =
+        NavSolidSpan{static_cast<uint16_t>(bottom), static_cast<uint16_t>(top), walkable, current};
+    (previous == -1 ? head : spans_[static_cast<size_t>(previous)].next) = index;
+    return;
   }
-  int32_t index = free_;
-  if (index != -1) {
-    free_ = spans_[static_cast<size_t>(index)].next;
-  } else {
-    index = static_cast<int32_t>(spans_.size());
-    spans_.emplace_back();
+  // Overlapping or touching spans become one, the lowest of them, bottom up. The floor of two merged spans is that
+  // of the higher top, or of either when both tops are within a climb of each other.
+  NavSolidSpan& merged = spans_[static_cast<size_t>(current)];
+  const auto merge = [climb](const NavSolidSpan& span, int& low, int& high, bool& floor) {
+    if (span.top > high + climb) {
+      floor = span.walkable;
+    } else if (high <= span.top + climb) {
+      floor = floor || span.walkable;
+    }
+    low = std::min<int>(low, span.bottom);
+    high = std::max<int>(high, span.top);
+  };
+  merge(merged, bottom, top, walkable);
+  while (merged.next != -1 && spans_[static_cast<size_t>(merged.next)].bottom <= top) {
+    const int32_t absorbed = merged.next;
+    NavSolidSpan& span = spans_[static_cast<size_t>(absorbed)];
+    merge(span, bottom, top, walkable);
+    merged.next = span.next;
+    span.next = free_;
+    free_ = absorbed;
   }
-  spans_[static_cast<size_t>(index)] =
-      NavSolidSpan{static_cast<uint16_t>(bottom), static_cast<uint16_t>(top), walkable, current};
-  if (previous == -1) {
-    columns_[static_cast<size_t>(z) * width_ + x] = index;
-  } else {
-    spans_[static_cast<size_t>(previous)].next = index;
-  }
+  merged.bottom = static_cast<uint16_t>(bottom);
+  merged.top = static_cast<uint16_t>(top);
+  merged.walkable = walkable;
 }
 
 void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
