@@ -145,6 +145,15 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       for (int x = columns.first; x <= columns.last; ++x) AddSpan(x, z, flat_bottom, flat_top, walkable, climb);
       continue;
     }
+    if (low_x >= columns.first && high_x <= columns.first + 1.0) {
+      // The row lies in one cell (a wall face across x, say): nothing to cut.
+      Extent(row, 1, low_y, high_y);
+      if (high_y < 0.0 || low_y > height_) continue;
+      int bottom = 0, top = 0;
+      span_of(low_y, high_y, bottom, top);
+      AddSpan(columns.first, z, bottom, top, walkable, climb);
+      continue;
+    }
     std::array<Polygon, 2> row_rest;
     size_t row_current = 0;
     Split(row, 0, columns.first, ignored, row_rest[row_current]);

@@ -33,8 +33,7 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
     }
   }
   Link(agent);
-  DropLedges(solid, agent);
-  if (agent.radius > 0) Erode(agent.radius);
+  Erode(agent.radius, FindLedges(solid, agent));
   DropIslands(min_island_cells);
 }
 
@@ -64,60 +63,60 @@ void NavOpenFloor::Link(const NavVoxelAgent& agent) {
   }
 }
 
-void NavOpenFloor::DropLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) {
+std::vector<uint8_t> NavOpenFloor::FindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) const {
   // A floor linked to its neighbour has no drop on that side: gaps below the neighbour's floor end within a climb
   // of this floor, too low to hold the agent, as long as the agent is taller than its climb. So only unlinked sides
   // are looked at.
   const bool linked_means_level = agent.height > agent.climb;
-  std::vector<uint8_t> keep(spans_.size(), 1);
+  std::vector<uint8_t> ledges(spans_.size(), 0);
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
         const NavOpenSpan& span = spans_[static_cast<size_t>(i)];
-        for (size_t d = 0; d < 4 && keep[static_cast<size_t>(i)]; ++d) {
+        for (size_t d = 0; d < 4 && !ledges[static_cast<size_t>(i)]; ++d) {
           if (linked_means_level && span.links[d] != -1) continue;
-          if (solid.DropsBeside(x, z, span.floor, span.ceiling, d, agent)) keep[static_cast<size_t>(i)] = 0;
+          ledges[static_cast<size_t>(i)] = solid.DropsBeside(x, z, span.floor, span.ceiling, d, agent);
         }
       }
     }
   }
-  Compact(keep);
+  return ledges;
 }
 
-void NavOpenFloor::Erode(int radius) {
+void NavOpenFloor::Erode(int radius, const std::vector<uint8_t>& ledges) {
+  // A link into a ledge leads nowhere.
+  const auto linked = [&](int32_t n) { return n != -1 && !ledges[static_cast<size_t>(n)]; };
+  std::vector<uint8_t> keep(spans_.size());
+  if (radius == 0) {
+    for (size_t i = 0; i < spans_.size(); ++i) keep[i] = !ledges[i];
+    Compact(keep);
+    return;
+  }
   // Distance of each span from the border of the floor (a span missing a neighbour), in half cells: a chamfer
-  // distance swept forwards then backwards over the grid.
+  // distance swept forwards then backwards over the grid. Spans are kept column by column in row order, so
+  // sweeping them in storage order sweeps the grid.
   std::vector<int> distance(spans_.size(), std::numeric_limits<int>::max() / 2);
   for (size_t i = 0; i < spans_.size(); ++i) {
     const auto& links = spans_[i].links;
-    if (links[0] == -1 || links[1] == -1 || links[2] == -1 || links[3] == -1) distance[i] = 0;
+    if (!linked(links[0]) || !linked(links[1]) || !linked(links[2]) || !linked(links[3])) distance[i] = 0;
   }
   // Relaxes span `i` from its neighbour in direction `side` and that neighbour's neighbour in direction `turn`.
   const auto relax = [&](size_t i, size_t side, size_t turn) {
     const int32_t n = spans_[i].links[side];
-    if (n == -1) return;
+    if (!linked(n)) return;
     distance[i] = std::min(distance[i], distance[static_cast<size_t>(n)] + kSideStep);
     const int32_t corner = spans_[static_cast<size_t>(n)].links[turn];
-    if (corner != -1) distance[i] = std::min(distance[i], distance[static_cast<size_t>(corner)] + kCornerStep);
+    if (linked(corner)) distance[i] = std::min(distance[i], distance[static_cast<size_t>(corner)] + kCornerStep);
   };
-  for (int z = 0; z < depth_; ++z) {
-    for (int x = 0; x < width_; ++x) {
-      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
-        relax(static_cast<size_t>(i), 0, 3);  // -x, then -z
-        relax(static_cast<size_t>(i), 3, 2);  // -z, then +x
-      }
-    }
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    relax(i, 0, 3);  // -x, then -z
+    relax(i, 3, 2);  // -z, then +x
   }
-  for (int z = depth_ - 1; z >= 0; --z) {
-    for (int x = width_ - 1; x >= 0; --x) {
-      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
-        relax(static_cast<size_t>(i), 2, 1);  // +x, then +z
-        relax(static_cast<size_t>(i), 1, 0);  // +z, then -x
-      }
-    }
+  for (size_t i = spans_.size(); i-- > 0;) {
+    relax(i, 2, 1);  // +x, then +z
+    relax(i, 1, 0);  // +z, then -x
   }
-  std::vector<uint8_t> keep(spans_.size());
-  for (size_t i = 0; i < spans_.size(); ++i) keep[i] = distance[i] >= radius * kSideStep;
+  for (size_t i = 0; i < spans_.size(); ++i) keep[i] = !ledges[i] && distance[i] >= radius * kSideStep;
   Compact(keep);
 }
 

@@ -39,8 +39,10 @@ class NavOpenFloor {
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
   void Link(const NavVoxelAgent& agent);
-  void DropLedges(const NavHeightfield& solid, const NavVoxelAgent& agent);
-  void Erode(int radius);
+  // Marks the floors beside a drop deeper than the climb.
+  std::vector<uint8_t> FindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) const;
+  // Drops the ledges and the floor nearer than `radius` cells to them or to a wall.
+  void Erode(int radius, const std::vector<uint8_t>& ledges);
   void DropIslands(int min_cells);
   // Keeps the spans `keep` marks, in column order, and relinks them.
   void Compact(const std::vector<uint8_t>& keep);
