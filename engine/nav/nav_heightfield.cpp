@@ -142,7 +142,10 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
     const CellRange columns = Covered(low_x, high_x, width_);
     if (columns.first > columns.last) continue;
     if (flat) {
-      for (int x = columns.first; x <= columns.last; ++x) AddSpan(x, z, flat_bottom, flat_top, walkable, climb);
+      const size_t row_start = static_cast<size_t>(z) * static_cast<size_t>(width_);
+      for (int x = columns.first; x <= columns.last; ++x) {
+        AddSpan(row_start + static_cast<size_t>(x), flat_bottom, flat_top, walkable, climb);
+      }
       continue;
     }
     if (low_x >= columns.first && high_x <= columns.first + 1.0) {
@@ -151,7 +154,7 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       if (high_y < 0.0 || low_y > height_) continue;
       int bottom = 0, top = 0;
       span_of(low_y, high_y, bottom, top);
-      AddSpan(columns.first, z, bottom, top, walkable, climb);
+      AddSpan(Column(columns.first, z), bottom, top, walkable, climb);
       continue;
     }
     std::array<Polygon, 2> row_rest;
@@ -165,13 +168,13 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       if (high_y < 0.0 || low_y > height_) continue;
       int bottom = 0, top = 0;
       span_of(low_y, high_y, bottom, top);
-      AddSpan(x, z, bottom, top, walkable, climb);
+      AddSpan(Column(x, z), bottom, top, walkable, climb);
     }
   }
 }
 
-void NavHeightfield::AddSpan(int x, int z, int bottom, int top, bool walkable, int climb) {
-  int32_t& head = columns_[static_cast<size_t>(z) * width_ + x];
+void NavHeightfield::AddSpan(size_t column, int bottom, int top, bool walkable, int climb) {
+  int32_t& head = columns_[column];
   int32_t previous = -1;
   int32_t current = head;
   while (current != -1 && spans_[static_cast<size_t>(current)].top < bottom) {

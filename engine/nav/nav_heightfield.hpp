@@ -48,11 +48,12 @@ class NavHeightfield {
   int Width() const { return width_; }
   int Depth() const { return depth_; }
   // The lowest span of column (x, z), or -1.
-  int32_t First(int x, int z) const { return columns_[static_cast<size_t>(z) * width_ + x]; }
+  int32_t First(int x, int z) const { return columns_[Column(x, z)]; }
   const NavSolidSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
 
  private:
-  void AddSpan(int x, int z, int bottom, int top, bool walkable, int climb);
+  size_t Column(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
+  void AddSpan(size_t column, int bottom, int top, bool walkable, int climb);
   void RasterizeTriangle(const glm::vec3* corners, bool walkable, int climb);
   int Ceiling(const NavSolidSpan& span) const;
 

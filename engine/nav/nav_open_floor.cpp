@@ -40,24 +40,24 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
 void NavOpenFloor::Link(const NavVoxelAgent& agent) {
   // Whether two floors link does not depend on which one asks, so each link is found from one side, towards +x or
   // +z, and set both ways.
+  const auto link = [&](int32_t i, size_t cell, size_t direction) {
+    NavOpenSpan& span = spans_[static_cast<size_t>(i)];
+    for (int32_t n = first_[cell], end = n + count_[cell]; n < end; ++n) {
+      NavOpenSpan& other = spans_[static_cast<size_t>(n)];
+      const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
+      if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height) {
+        span.links[direction] = n;
+        other.links[(direction + 2) % 4] = i;
+        return;
+      }
+    }
+  };
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
-      for (int32_t i = First(x, z), end = i + Count(x, z); i < end; ++i) {
-        for (const size_t d : {size_t{1}, size_t{2}}) {
-          const int nx = x + kDx[d];
-          const int nz = z + kDz[d];
-          if (nx >= width_ || nz >= depth_) continue;
-          NavOpenSpan& span = spans_[static_cast<size_t>(i)];
-          for (int32_t n = First(nx, nz), n_end = n + Count(nx, nz); n < n_end; ++n) {
-            NavOpenSpan& other = spans_[static_cast<size_t>(n)];
-            const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
-            if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height) {
-              span.links[d] = n;
-              other.links[(d + 2) % 4] = i;
-              break;
-            }
-          }
-        }
+      const size_t cell = Cell(x, z);
+      for (int32_t i = first_[cell], end = i + count_[cell]; i < end; ++i) {
+        if (x + 1 < width_) link(i, cell + 1, 2);
+        if (z + 1 < depth_) link(i, cell + static_cast<size_t>(width_), 1);
       }
     }
   }
