@@ -3,7 +3,9 @@
 //   frame  the median and 99th percentile of World::Step over 1,200 frames of play (the enemy on its route, the
 //          ghost flying to a floor every second), and the median of the frames in which a tap went down;
 //   load   the median of 10 loads of the level into the game scene: parsed, instantiated (with the navigation bake)
-//          and its first frame stepped, each in a fresh world.
+//          and its first frame stepped, each in a fresh world. The game itself parses every level of the catalogue
+//          once, when the catalogue loads with the game scene; a level change (Continue, a restart) then costs the
+//          instantiation and the first frame, shown on their own as "change".
 // Goals: frame median <= 30 us and load <= 10 ms with 8 copies, the tap frame <= 0.3 ms with 16.
 //
 // With `--write-level N FILE` it writes the level with N copies to FILE instead (for timing a whole headless spook
@@ -54,6 +56,7 @@ struct Row {
   double median = 0, p99 = 0, tap = 0;  // microseconds
   int taps = 0;
   double load = 0;                                              // milliseconds
+  double change = 0;                                            // instantiate + first frame
   double parse = 0, instantiate = 0, firstFrame = 0, bake = 0;  // parts of it, each the median of its own
 };
 std::vector<Row> g_rows;
@@ -106,6 +109,7 @@ engine::Transform* LevelParent(engine::World& world) {
 struct LoadTimes {
   double parse = 0, instantiate = 0, firstFrame = 0, bake = 0;
   double Total() const { return parse + instantiate + firstFrame; }
+  double LevelChange() const { return instantiate + firstFrame; }
 };
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
@@ -179,6 +183,7 @@ void BM_HouseCopies(benchmark::State& state) {
       return Median(values);
     };
     row.load = median([](const LoadTimes& t) { return t.Total(); });
+    row.change = median([](const LoadTimes& t) { return t.LevelChange(); });
     row.parse = median([](const LoadTimes& t) { return t.parse; });
     row.instantiate = median([](const LoadTimes& t) { return t.instantiate; });
     row.firstFrame = median([](const LoadTimes& t) { return t.firstFrame; });
@@ -189,6 +194,7 @@ void BM_HouseCopies(benchmark::State& state) {
   state.counters["p99_us"] = row.p99;
   state.counters["tap_us"] = row.tap;
   state.counters["load_ms"] = row.load;
+  state.counters["change_ms"] = row.change;
   g_rows.push_back(row);
 }
 BENCHMARK(BM_HouseCopies)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -213,10 +219,11 @@ int main(int argc, char** argv) {
   if (g_rows.empty()) return 1;
   std::printf(
       "copies objects frame_median_us frame_p99_us tap_frame_us (taps) load_ms = parse + instantiate (bake) "
-      "+ first frame\n");
+      "+ first frame; change_ms\n");
   for (const Row& row : g_rows)
-    std::printf("%6d %7zu %15.1f %12.1f %12.1f (%d) %7.2f = %.2f + %.2f (%.2f) + %.2f\n", row.copies, row.objects,
-                row.median, row.p99, row.tap, row.taps, row.load, row.parse, row.instantiate, row.bake, row.firstFrame);
+    std::printf("%6d %7zu %15.1f %12.1f %12.1f (%d) %7.2f = %.2f + %.2f (%.2f) + %.2f; %.2f\n", row.copies, row.objects,
+                row.median, row.p99, row.tap, row.taps, row.load, row.parse, row.instantiate, row.bake, row.firstFrame,
+                row.change);
   const auto at = [](int copies) {
     for (const Row& row : g_rows)
       if (row.copies == copies) return row;
@@ -224,7 +231,7 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "house copies: frame median x8 %.1f us (goal <= 30), tap frame x16 %.0f us (goal <= 300), load x8 %.2f ms "
-      "(goal <= 10)\n",
-      at(8).median, at(16).tap, at(8).load);
+      "(goal <= 10; a level change %.2f ms)\n",
+      at(8).median, at(16).tap, at(8).load, at(8).change);
   return 0;
 }

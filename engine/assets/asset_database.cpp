@@ -100,11 +100,26 @@ AssetResult<std::filesystem::path> AssetDatabase::Resolve(std::string_view path)
   if (!normal) return normal.Error();
   if (root_.empty()) return AssetError::Of(*normal + ": no asset folder is set");
   std::error_code error;
-  const std::filesystem::path root = std::filesystem::weakly_canonical(root_, error);
+  // Made canonical once: a level's first load resolves dozens of files.
+  if (canonicalRoot_.empty()) canonicalRoot_ = std::filesystem::weakly_canonical(root_, error);
   if (error) return AssetError::Of(*normal + ": asset folder " + root_.string() + ": " + error.message());
+  const std::filesystem::path& root = canonicalRoot_;
   // weakly_canonical follows every symbolic link that exists, so a link pointing out of the folder is caught here.
-  std::filesystem::path file = std::filesystem::weakly_canonical(root / *normal, error);
-  if (error) return AssetError::Of(*normal + ": " + error.message());
+  // Each folder is made canonical once; a file is followed on its own only when it is a link itself.
+  const size_t slash = normal->rfind('/');
+  const std::string_view folder =
+      slash == std::string::npos ? std::string_view{} : std::string_view(*normal).substr(0, slash);
+  auto known = canonicalFolders_.find(folder);
+  if (known == canonicalFolders_.end()) {
+    std::filesystem::path canonical = folder.empty() ? root : std::filesystem::weakly_canonical(root / folder, error);
+    if (error) return AssetError::Of(*normal + ": " + error.message());
+    known = canonicalFolders_.emplace(std::string(folder), std::move(canonical)).first;
+  }
+  std::filesystem::path file = known->second / std::string_view(*normal).substr(slash + 1);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+    file = std::filesystem::weakly_canonical(file, error);
+    if (error) return AssetError::Of(*normal + ": " + error.message());
+  }
   if (!IsInside(file, root)) return AssetError::Of(*normal + ": resolves outside the asset folder");
   return file;
 }

@@ -102,6 +102,9 @@ class AssetDatabase {
   ErasedResult LoadErased(std::type_index kind, std::string_view path);
 
   std::filesystem::path root_;
+  // root_ made canonical at the first file read from it, and each folder read from (by its asset path).
+  mutable std::filesystem::path canonicalRoot_;
+  mutable std::map<std::string, std::filesystem::path, std::less<>> canonicalFolders_;
   std::map<std::string, std::string, std::less<>> memoryFiles_;
   std::map<Key, std::shared_ptr<const void>> cache_;
   std::unordered_map<const void*, std::string> paths_;

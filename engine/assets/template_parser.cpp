@@ -1,7 +1,7 @@
 #include "engine/assets/template_parser.hpp"
 
 #include <algorithm>
-#include <set>
+
 #include <span>
 
 #include "engine/assets/type_registry.hpp"
@@ -14,7 +14,7 @@ constexpr std::string_view kObjectKeys[] = {"name",     "tag",   "layer",      "
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 // Objects and lists inside one another, counting the file's own braces. Levels nest about 20 deep; the limit keeps a
 // hostile file from exhausting the stack (objects are read recursively) or memory (each object stores its full path).
-constexpr int kMaxNesting = 256;
+constexpr size_t kMaxNesting = 256;
 
 std::string Quote(std::string_view text) {
   // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
@@ -58,29 +58,30 @@ std::string ParseErrorReason(const std::string& what) {
 
 class Parser;
 
-// Decodes one value of the file; problems are prefixed with "<file>: <object path>: <field>".
+// Decodes one value of the file; problems are prefixed with "<file>: <object path>: <field>", given as parts that
+// outlive the decoder. The prefix is only put together for a problem: most values have none, and a level has
+// thousands of values.
 class ValueDecoder final : public DecodeContext {
  public:
-  ValueDecoder(Parser& parser, std::string prefix) : parser_(parser), prefix_(std::move(prefix)) {}
+  ValueDecoder(Parser& parser, std::initializer_list<std::string_view> prefix) : parser_(parser) {
+    for (std::string_view part : prefix)
+      if (parts_ < kMaxParts) prefix_[parts_++] = part;
+  }
 
   AssetDatabase& Assets() override;
   bool Fail(std::string_view problem) override;
   std::optional<TemplateNodeIndex> FindObject(std::string_view path) override;
   bool ObjectHasComponent(TemplateNodeIndex object, bool (*matches)(const ComponentType&)) const override;
-  void EnterElement(size_t index) override {
-    marks_.push_back(prefix_.size());
-    // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
-    prefix_.append("[").append(std::to_string(index)).append("]");
-  }
-  void LeaveElement() override {
-    prefix_.resize(marks_.back());
-    marks_.pop_back();
-  }
+  void EnterElement(size_t index) override { elements_.push_back(index); }
+  void LeaveElement() override { elements_.pop_back(); }
 
  private:
+  static constexpr size_t kMaxParts = 8;
+
   Parser& parser_;
-  std::string prefix_;
-  std::vector<size_t> marks_;
+  std::string_view prefix_[kMaxParts];
+  size_t parts_ = 0;
+  std::vector<size_t> elements_;  // the list elements entered, outermost first
 };
 
 // Two passes: the object tree first (names, transforms, component types), then every component's fields, so that a
@@ -113,8 +114,10 @@ class Parser {
       const size_t slash = rest.find('/');
       const std::string_view step = rest.substr(0, slash);
       const std::string_view walked = path.substr(0, static_cast<size_t>(step.data() - path.data()));
-      const std::string where =
-          current ? "under " + Quote(walked.substr(0, walked.size() - 1)) : "at the top of the file";
+      // Put into words only for a message: most paths resolve.
+      const auto where = [walked, atTop = !current] {
+        return atTop ? std::string("at the top of the file") : "under " + Quote(walked.substr(0, walked.size() - 1));
+      };
       rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
       size_t matches = 0;
       for (TemplateNodeIndex candidate : *candidates) {
@@ -122,12 +125,12 @@ class Parser {
         if (matches++ == 0) current = candidate;
       }
       if (matches == 0) {
-        context.Fail("no object at path " + Quote(path) + ": nothing named " + Quote(step) + " " + where);
+        context.Fail("no object at path " + Quote(path) + ": nothing named " + Quote(step) + " " + where());
         return std::nullopt;
       }
       if (matches > 1) {
         context.Fail("path " + Quote(path) + " is ambiguous: " + std::to_string(matches) + " objects are named " +
-                     Quote(step) + " " + where);
+                     Quote(step) + " " + where());
         return std::nullopt;
       }
       candidates = &children_[*current];
@@ -148,26 +151,94 @@ class Parser {
     const Json* fields;
   };
 
-  bool ParseJson(std::string_view text, Json& document) {
-    // The library keeps the last of repeated keys; a repeated key is nearly always a mistake, so it is reported.
-    std::vector<std::set<std::string>> openObjects;
-    bool tooDeep = false;
-    const auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-      if (tooDeep) return false;  // the file is refused already: the rest is only scanned, and kept nowhere
-      const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-      if (opens && depth >= kMaxNesting) {
-        tooDeep = true;
-        Error(name_ + ": objects and lists are nested more than " + std::to_string(kMaxNesting) + " levels deep");
-        return false;
-      }
-      if (event == Json::parse_event_t::object_start) openObjects.emplace_back();
-      if (event == Json::parse_event_t::object_end) openObjects.pop_back();
-      if (event == Json::parse_event_t::key && !openObjects.back().insert(parsed.get<std::string>()).second)
-        Error(name_ + ": key " + parsed.dump() + " appears twice in one object");
+  // Builds the document as the library's own parser does, and reports what the library lets through: a key repeated
+  // in one object (the library keeps the last; a repeated key is nearly always a mistake) and nesting deeper than
+  // kMaxNesting (the file is refused; the rest is only scanned, and kept nowhere). Syntax errors are thrown as the
+  // library throws them.
+  class DocumentBuilder {
+   public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    DocumentBuilder(Parser& parser, Json& root) : parser_(parser), root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(number_integer_t value) { return Put(value); }
+    bool number_unsigned(number_unsigned_t value) { return Put(value); }
+    bool number_float(number_float_t value, const string_t& /*text*/) { return Put(value); }
+    bool string(string_t& value) { return Put(std::move(value)); }
+    bool binary(binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t /*size*/) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t /*size*/) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& key) {
+      if (tooDeep_) return true;
+      // One lookup, and the key moved in: a level has tens of thousands of keys.
+      auto [slot, added] = open_.back()->get_ref<Json::object_t&>().try_emplace(std::move(key));
+      if (!added) parser_.Error(parser_.name_ + ": key " + Json(key).dump() + " appears twice in one object");
+      element_ = &slot->second;
       return true;
-    };
+    }
+    [[noreturn]] bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                                  const nlohmann::detail::exception& error) {
+      switch ((error.id / 100) % 100) {
+        case 1:
+          throw *static_cast<const Json::parse_error*>(&error);
+        case 2:
+          throw *static_cast<const Json::invalid_iterator*>(&error);
+        case 3:
+          throw *static_cast<const Json::type_error*>(&error);
+        case 4:
+          throw *static_cast<const Json::out_of_range*>(&error);
+        default:
+          throw *static_cast<const Json::other_error*>(&error);
+      }
+    }
+
+   private:
+    // Where the next value goes: the root, the end of the open list, or the slot of the last key.
+    Json& Slot(Json&& value) {
+      if (open_.empty()) return root_ = std::move(value);
+      Json& container = *open_.back();
+      if (container.is_array()) return container.get_ref<Json::array_t&>().emplace_back(std::move(value));
+      return *element_ = std::move(value);
+    }
+    bool Put(Json&& value) {
+      if (!tooDeep_) Slot(std::move(value));
+      return true;
+    }
+    bool Open(Json::value_t kind) {
+      if (tooDeep_) return true;
+      if (open_.size() >= kMaxNesting) {
+        tooDeep_ = true;
+        parser_.Error(parser_.name_ + ": objects and lists are nested more than " + std::to_string(kMaxNesting) +
+                      " levels deep");
+        return true;
+      }
+      open_.push_back(&Slot(Json(kind)));
+      return true;
+    }
+    bool Close() {
+      if (!tooDeep_) open_.pop_back();
+      return true;
+    }
+
+    Parser& parser_;
+    Json& root_;
+    std::vector<Json*> open_;  // the objects and lists being filled, innermost last
+    Json* element_ = nullptr;
+    bool tooDeep_ = false;
+  };
+
+  bool ParseJson(std::string_view text, Json& document) {
     try {
-      document = Json::parse(text.begin(), text.end(), noteKeys);
+      DocumentBuilder builder(*this, document);
+      Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::parse_error& e) {
       Error(name_ + ": malformed JSON at " + LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " +
             ParseErrorReason(e.what()));
@@ -186,38 +257,54 @@ class Parser {
       if (other != key) Error(name_ + ": unknown key " + Quote(other) + " (expected " + Quote(key) + ")");
     const auto top = document.find(key);
     if (top == document.end()) return Error(name_ + ": missing " + Quote(key));
-    if (form == TemplateForm::kTemplate) return ReadObject(*top, std::nullopt, "root");
+    if (form == TemplateForm::kTemplate) return ReadObject(*top, std::nullopt, {"root"});
     if (!top->is_array()) return Error(name_ + ": roots: expected a list, got " + DescribeJson(*top));
-    for (size_t i = 0; i < top->size(); ++i) ReadObject((*top)[i], std::nullopt, "roots[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < top->size(); ++i) ReadObject((*top)[i], std::nullopt, {"roots", i});
   }
 
-  // `where` names the entry for messages until the object's own path is known.
-  void ReadObject(const Json& json, std::optional<TemplateNodeIndex> parent, const std::string& where) {
-    const std::string parentPrefix = parent ? objects_[*parent].path + "/" : "";
-    if (!json.is_object())
-      return Error(name_ + ": " + parentPrefix + where + ": expected an object, got " + DescribeJson(json));
+  // Where an object is listed ("root", "children[2]"), for messages until the object's own path is known.
+  struct Entry {
+    std::string_view list;
+    std::optional<size_t> index;
+  };
+
+  void ReadObject(const Json& json, std::optional<TemplateNodeIndex> parent, Entry entry) {
+    const auto entryAt = [&] {
+      std::string at = name_ + ": ";
+      if (parent) at.append(objects_[*parent].path).append("/");
+      at.append(entry.list);
+      if (entry.index) at.append("[").append(std::to_string(*entry.index)).append("]");
+      return at;
+    };
+    if (!json.is_object()) return Error(entryAt() + ": expected an object, got " + DescribeJson(json));
     const auto name = json.find("name");
-    if (name == json.end()) return Error(name_ + ": " + parentPrefix + where + ": missing \"name\"");
+    if (name == json.end()) return Error(entryAt() + ": missing \"name\"");
     if (!name->is_string() || name->get_ref<const std::string&>().empty() ||
         name->get_ref<const std::string&>().find('/') != std::string::npos)
-      return Error(name_ + ": " + parentPrefix + where + ": name: expected a non-empty string without '/', got " +
-                   DescribeJson(*name));
+      return Error(entryAt() + ": name: expected a non-empty string without '/', got " + DescribeJson(*name));
 
     const auto index = static_cast<TemplateNodeIndex>(objects_.size());
     TemplateObject& object = objects_.emplace_back();
     object.name = name->get<std::string>();
-    object.path = parentPrefix + object.name;
+    if (parent) {
+      const std::string& parentPath = objects_[*parent].path;
+      object.path.reserve(parentPath.size() + 1 + object.name.size());
+      object.path.append(parentPath).append("/");
+    }
+    object.path.append(object.name);
     object.parent = parent;
     children_.emplace_back();
     (parent ? children_[*parent] : roots_).push_back(index);
-    const std::string at = name_ + ": " + object.path;
+    // Reads the path afresh: `objects_` grows while children are read.
+    const auto at = [&] { return name_ + ": " + objects_[index].path; };
 
     for (const auto& [key, value] : json.items()) {
       if (!IsOneOf(key, kObjectKeys)) {
-        Error(at + ": unknown key " + Quote(key) + " (expected one of " + List(kObjectKeys) + ")");
+        Error(at() + ": unknown key " + Quote(key) + " (expected one of " + List(kObjectKeys) + ")");
         continue;
       }
-      ValueDecoder decoder(*this, at + ": " + key);
+      // Nothing here adds objects, so the path the decoder names stays where it is.
+      ValueDecoder decoder(*this, {name_, ": ", objects_[index].path, ": ", key});
       // `objects_` may grow while children are read, so the object is looked up again each time.
       TemplateObject& target = objects_[index];
       if (key == "tag") FieldCodec<std::string>::Decode(value, target.tag, decoder);
@@ -229,37 +316,37 @@ class Parser {
     }
     if (const auto components = json.find("components"); components != json.end()) {
       if (!components->is_array()) {
-        Error(at + ": components: expected a list, got " + DescribeJson(*components));
+        Error(at() + ": components: expected a list, got " + DescribeJson(*components));
       } else {
         for (size_t i = 0; i < components->size(); ++i) ReadComponent((*components)[i], index, i);
       }
     }
     if (const auto children = json.find("children"); children != json.end()) {
-      if (!children->is_array()) return Error(at + ": children: expected a list, got " + DescribeJson(*children));
-      for (size_t i = 0; i < children->size(); ++i)
-        ReadObject((*children)[i], index, "children[" + std::to_string(i) + "]");
+      if (!children->is_array()) return Error(at() + ": children: expected a list, got " + DescribeJson(*children));
+      for (size_t i = 0; i < children->size(); ++i) ReadObject((*children)[i], index, {"children", i});
     }
   }
 
   void ReadComponent(const Json& json, TemplateNodeIndex object, size_t entry) {
-    const std::string at = name_ + ": " + objects_[object].path + ": components[" + std::to_string(entry) + "]";
-    if (!json.is_object()) return Error(at + ": expected an object, got " + DescribeJson(json));
+    const std::string number = std::to_string(entry);
+    const auto at = [&] { return name_ + ": " + objects_[object].path + ": components[" + number + "]"; };
+    if (!json.is_object()) return Error(at() + ": expected an object, got " + DescribeJson(json));
     const auto typeName = json.find("type");
-    if (typeName == json.end()) return Error(at + ": missing \"type\"");
-    if (!typeName->is_string()) return Error(at + ": type: expected a string, got " + DescribeJson(*typeName));
+    if (typeName == json.end()) return Error(at() + ": missing \"type\"");
+    if (!typeName->is_string()) return Error(at() + ": type: expected a string, got " + DescribeJson(*typeName));
     const ComponentType* type = TypeRegistry::Global().Find(typeName->get_ref<const std::string&>());
-    if (!type) return Error(at + ": unknown component type " + typeName->dump());
+    if (!type) return Error(at() + ": unknown component type " + typeName->dump());
 
     TemplateComponent component{.type = type};
     bool ok = true;
     for (const auto& [key, value] : json.items()) {
       if (!IsOneOf(key, kComponentKeys)) {
         ok = false;
-        Error(at + ": unknown key " + Quote(key) + " (expected one of " + List(kComponentKeys) + ")");
+        Error(at() + ": unknown key " + Quote(key) + " (expected one of " + List(kComponentKeys) + ")");
       }
     }
     if (const auto enabled = json.find("enabled"); enabled != json.end()) {
-      ValueDecoder decoder(*this, at + ": enabled");
+      ValueDecoder decoder(*this, {name_, ": ", objects_[object].path, ": components[", number, "]: enabled"});
       ok = FieldCodec<bool>::Decode(*enabled, component.enabled, decoder) && ok;
     }
     const Json* fields = nullptr;
@@ -268,7 +355,7 @@ class Parser {
         fields = &*found;
       } else {
         ok = false;
-        Error(at + ": fields: expected an object, got " + DescribeJson(*found));
+        Error(at() + ": fields: expected an object, got " + DescribeJson(*found));
       }
     }
     if (!ok) return;
@@ -280,14 +367,13 @@ class Parser {
   void DecodeFields(const PendingFields& pending) {
     TemplateObject& object = objects_[pending.object];
     TemplateComponent& component = object.components[pending.component];
-    const std::string at = name_ + ": " + object.path + ": " + component.type->Name();
     for (const auto& [key, value] : pending.fields->items()) {
       const FieldInfo* field = component.type->FindField(key);
       if (!field) {
-        Error(at + ": unknown field " + Quote(key));
+        Error(name_ + ": " + object.path + ": " + component.type->Name() + ": unknown field " + Quote(key));
         continue;
       }
-      ValueDecoder decoder(*this, at + "." + key);
+      ValueDecoder decoder(*this, {name_, ": ", object.path, ": ", component.type->Name(), ".", key});
       if (auto decoded = field->Decode(value, decoder)) component.fields.push_back({field, std::move(decoded)});
     }
   }
@@ -305,7 +391,12 @@ AssetDatabase& ValueDecoder::Assets() {
   return parser_.Assets();
 }
 bool ValueDecoder::Fail(std::string_view problem) {
-  parser_.Error(prefix_ + ": " + std::string(problem));
+  std::string message;
+  for (size_t i = 0; i < parts_; ++i) message += prefix_[i];
+  // Appended rather than "literal" + std::string: GCC 12 reports a false overlapping copy there (-Wrestrict).
+  for (size_t index : elements_) message.append("[").append(std::to_string(index)).append("]");
+  message.append(": ").append(problem);
+  parser_.Error(std::move(message));
   return false;
 }
 std::optional<TemplateNodeIndex> ValueDecoder::FindObject(std::string_view path) {
