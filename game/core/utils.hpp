@@ -10,7 +10,7 @@ namespace Common {
 // destruction, which ends the level's pending work, ends them too. The calls are kept in place
 // (engine::InplaceFunction), so deferring one allocates nothing once the runner and its frame pool have warmed up. The
 // game scene holds exactly one Utils.
-class Utils : public Singleton<Utils> {
+class Utils final : public Singleton<Utils> {
  public:
   // Calls `method` at the runner's next pass, never inside this call.
   void RunNextFrame(engine::Callback method);

@@ -37,7 +37,7 @@ class Waypoint;
 // animator, its Enemy::AnimationCallbacks relay and the flashlight (a Common::Light) are on that object or below it.
 // The animator's controller provides the states "Idle", "Scared" (whose end calls the relay) and "Walk Blend Tree".
 // The level holds a Managers::LevelManager, a Common::Utils and a Common::CameraMovement. Main thread only.
-class Controller : public engine::Behaviour, public Common::IPausable {
+class Controller final : public engine::Behaviour, public Common::IPausable {
  public:
   // Raised each time a fright animation has ended.
   engine::Event<> Scared;

@@ -20,7 +20,7 @@ namespace Managers {
 // One lives in every level template. Its creation and destruction steps are its own and skip the singleton base's:
 // it is registered by the first Instance() search, and its destruction never stops later levels' searches. The enemy
 // and every pausable must be active when it is created. Main thread only.
-class LevelManager : public Common::Singleton<LevelManager> {
+class LevelManager final : public Common::Singleton<LevelManager> {
  public:
   // An object was added to the spoiled list; subscribers find it as the last element of SpoiledObjects().
   engine::Event<Common::ISpoilableObject&> ObjectSpoiled;

@@ -16,7 +16,7 @@ namespace Common {
 //
 // Lives on the camera's object. The ghost is the object tagged "Player", the enemy the scene's Enemy::Controller,
 // both found at creation. Main thread only.
-class CameraMovement : public Singleton<CameraMovement> {
+class CameraMovement final : public Singleton<CameraMovement> {
  public:
   // What the camera follows; null when there is nothing to follow (the camera then stays where it is).
   engine::Transform* Target() const { return _target.Get(); }
