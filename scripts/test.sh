@@ -10,6 +10,7 @@
 #
 #   scripts/test.sh                  every step, in that order
 #   scripts/test.sh clang fuzz       only the named steps
+#   SPOOK_JOBS=2 scripts/test.sh     two parallel compiles and tests (default: one per core this shell may use)
 #
 # Warnings are errors here (SPOOK_WERROR). The build folders (build, build-asan, build-clang, build-fuzz) are kept,
 # so a second run rebuilds only what changed. A step's time and a summary of all of them are printed as they end.
@@ -18,7 +19,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc)
+# Parallel jobs: the cores this shell may run on (nproc honours taskset), fewer when a container's CPU quota allows
+# fewer, which nproc does not see. SPOOK_JOBS overrides. The fuzz and web steps compile with the same count.
+cpu_count() {
+  local cores quota period
+  cores=$(nproc)
+  if [ -r /sys/fs/cgroup/cpu.max ]; then
+    read -r quota period </sys/fs/cgroup/cpu.max
+  elif [ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us ]; then
+    quota=$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us) period=$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)
+  fi
+  if [[ ${quota:-max} =~ ^[0-9]+$ ]] && ((quota > 0)); then
+    local allowed=$(((quota + period - 1) / period))
+    ((allowed < cores)) && cores=$allowed
+  fi
+  echo "$cores"
+}
+jobs=${SPOOK_JOBS:-$(cpu_count)}
+export SPOOK_FUZZ_JOBS=${SPOOK_FUZZ_JOBS:-$jobs} SPOOK_WEB_JOBS=${SPOOK_WEB_JOBS:-$jobs}
 all_steps=(format gcc gcc-sanitized clang fuzz web)
 
 # --- steps -----------------------------------------------------------------------------------------------------------
