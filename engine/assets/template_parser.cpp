@@ -220,13 +220,18 @@ class Parser {
                       " levels deep");
         return true;
       }
-      open_.push_back(&Slot(Json(kind)));
+      Json& opened = Slot(Json(kind));
+      // Most lists of a level are positions, rotations and scales: room for four from the start spares them growing.
+      if (opened.is_array()) opened.get_ref<Json::array_t&>().reserve(kListRoom);
+      open_.push_back(&opened);
       return true;
     }
     bool Close() {
       if (!tooDeep_) open_.pop_back();
       return true;
     }
+
+    static constexpr size_t kListRoom = 4;
 
     Parser& parser_;
     Json& root_;
