@@ -46,11 +46,13 @@ target_link_options(spook PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_spook_frame_count,_spook_tap_point
+  -sEXPORTED_FUNCTIONS=_main,_spook_frame_count,_spook_frame_work_ms,_spook_tap_point
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   # SDL's audio calls JavaScript helpers of emscripten's that are only linked in when named (a file, as their
   # names start with '$').
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/app/web/js_helpers.json
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/app/web/browser_files.js
   --preload-file ${SPOOK_WEB_FILES}@/)
-set_target_properties(spook PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/browser_files.js)
+# spook.data is packed at link time, so a changed staged file links again.
+file(GLOB_RECURSE SPOOK_WEB_FILE_LIST CONFIGURE_DEPENDS ${SPOOK_WEB_FILES}/*)
+set_target_properties(spook PROPERTIES LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/web/browser_files.js;${SPOOK_WEB_FILE_LIST}")

@@ -6,7 +6,7 @@
 #   gcc-sanitized   GCC, Debug, address + undefined-behaviour sanitizers: every test
 #   clang           clang 16, Release: every test
 #   fuzz            the file readers fuzzed with libFuzzer for a bounded time per target
-#   web             the browser build played in headless Chromium (scripts/web.sh test); only with SPOOK_WEB_TEST=1
+#   web             the browser build played in headless Chromium (scripts/web.sh test); SPOOK_WEB_TEST=0 skips it
 #
 #   scripts/test.sh                  every step, in that order
 #   scripts/test.sh clang fuzz       only the named steps
@@ -76,10 +76,10 @@ step_fuzz() {
 }
 
 step_web() {
-  if [ "${SPOOK_WEB_TEST:-0}" = 1 ]; then
-    bash scripts/web.sh test
+  if [ "${SPOOK_WEB_TEST:-1}" = 0 ]; then
+    echo "web: browser test not run (SPOOK_WEB_TEST=0)"
   else
-    echo "web: browser test not run (SPOOK_WEB_TEST=1 runs it)"
+    bash scripts/web.sh test
   fi
 }
 

@@ -107,23 +107,26 @@ build_deps() {
 }
 
 # The header-only libraries come from their Debian packages; only their own folders are copied, so that no other
-# system header reaches the web compiler.
+# system header reaches the web compiler. Copied once, with their dates, so that a second build recompiles nothing.
 copy_headers() {
   [ -f /usr/include/nlohmann/json.hpp ] || need_package nlohmann-json3-dev
   [ -f /usr/include/glm/glm.hpp ] || need_package libglm-dev
-  rm -rf "$prefix/include/nlohmann" "$prefix/include/glm"
-  cp -r /usr/include/nlohmann /usr/include/glm "$prefix/include/"
+  for library in nlohmann glm; do
+    [ -d "$prefix/include/$library" ] || cp -a "/usr/include/$library" "$prefix/include/"
+  done
 }
 
-# The files the page's program reads, packed into spook.data: the game's assets and its UI font.
+# The files the page's program reads, packed into spook.data: the game's assets and its UI font, less the sounds
+# that the program renders from their recipes as it starts (the recipe table names them).
 stage_files() {
   local files=$out/files
   [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || need_package fonts-dejavu-core
   rm -rf "$files"
   mkdir -p "$files"
-  cp -r assets "$files/assets"
+  cp -a assets "$files/assets"
+  grep -o '"sounds/[A-Za-z0-9_]*\.wav"' app/audio/synth/sound_set.cpp | tr -d '"' | (cd "$files/assets" && xargs rm)
   mkdir -p "$files/assets/fonts"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$files/assets/fonts/"
+  cp -a /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$files/assets/fonts/"
 }
 
 # Icons are drawn once per change of their drawing script (the large one takes a while in pure Python).

@@ -55,6 +55,7 @@ struct BrowserGame {
 
 std::unique_ptr<BrowserGame> g_game;
 uint64_t g_pictures = 0;
+double g_workSeconds = 0;  // spent in Tick: the game's own part of every picture
 
 void Stop() {
   emscripten_cancel_main_loop();
@@ -71,7 +72,7 @@ void Finish() {
   Stop();
 }
 
-void Tick() {
+void AdvanceAndDraw() {
   BrowserGame& game = *g_game;
   Session& session = *game.session;
   engine::World& world = session.World();
@@ -106,6 +107,12 @@ void Tick() {
   game.renderer->Draw(world, {static_cast<float>(width), static_cast<float>(height)}, game.nudge.Offset(now));
   SDL_GL_SwapWindow(game.window);
   ++g_pictures;
+}
+
+void Tick() {
+  const double started = Seconds();
+  AdvanceAndDraw();
+  g_workSeconds += Seconds() - started;
 }
 
 }  // namespace
@@ -147,6 +154,10 @@ bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error) {
 
 uint64_t BrowserPicturesDrawn() {
   return g_pictures;
+}
+
+double BrowserWorkSeconds() {
+  return g_workSeconds;
 }
 
 Session* BrowserSession() {

@@ -16,9 +16,11 @@ class Session;
 // the desktop program does before it exits.
 bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error);
 
-// What the page reads for its tests and budgets: pictures drawn so far, and the running session with the
-// letterbox of the canvas (in CSS pixels). The session is null before the loop starts and after it ends.
+// What the page reads for its tests and budgets: pictures drawn so far, the seconds the page's thread spent on them
+// (the game's frames and the GL calls that draw them, not the browser's rasterising), and the running session with
+// the letterbox of the canvas (in CSS pixels). The session is null before the loop starts and after it ends.
 uint64_t BrowserPicturesDrawn();
+double BrowserWorkSeconds();
 Session* BrowserSession();
 Letterbox BrowserCanvasBox();
 

@@ -1,5 +1,5 @@
-// Functions the page calls: its frame counter, and where a script's tap on a named thing would land, in CSS pixels
-// of the canvas, so that a browser test can touch the same points with real touch events.
+// Functions the page calls: its frame counter and the time its frames took, and where a script's tap on a named thing
+// would land, in CSS pixels of the canvas, so that a browser test can touch the same points with real touch events.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +21,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double spook_frame_count() {
   return static_cast<double>(app::BrowserPicturesDrawn());
+}
+
+EMSCRIPTEN_KEEPALIVE double spook_frame_work_ms() {
+  return app::BrowserWorkSeconds() * 1000.0;
 }
 
 // "x y" of the centre of the active object (`ui` 0) or UI element (`ui` 1) named `name`; otherwise "error: " and
