@@ -48,6 +48,15 @@ if (parsed.error) {
   document.body.appendChild(game);
 }
 
+// Browsers let sound start only from a tap's end (touchend, pointerup, click) or a key, not from its touchstart, the
+// one event emscripten's own resume listens to on a touch screen; so the first tap resumes the game's audio here.
+for (const event of ['touchend', 'pointerup', 'click', 'keydown']) {
+  document.addEventListener(event, () => {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }, { capture: true });
+}
+
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   navigator.serviceWorker.register('service-worker.js').catch((error) => {
     console.warn('spook: offline play unavailable: ' + error);
