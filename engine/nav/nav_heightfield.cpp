@@ -222,6 +222,7 @@ void NavHeightfield::AddSpan(size_t column, int bottom, int top, bool walkable, 
 }
 
 void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
+  floor_count_ = 0;
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       // Steps: a solid top a climb or less above floor.
@@ -238,6 +239,7 @@ void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
       for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
         NavSolidSpan& span = spans_[static_cast<size_t>(i)];
         if (span.walkable && Ceiling(span) - span.top < agent.height) span.walkable = false;
+        floor_count_ += span.walkable;
       }
     }
   }

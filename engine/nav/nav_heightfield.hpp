@@ -10,10 +10,11 @@ namespace engine {
 
 // The bake's voxel grid: columns of cell_size x cell_size over the walkable geometry, each holding the solid spans
 // the geometry fills, bottom up, in cell_height units above `origin.y`. A span is floor when its top is walkable.
+// Packed in 8 bytes: a bake holds several per column, and walking them is most of its time.
 struct NavSolidSpan {
   uint16_t bottom = 0;
-  uint16_t top = 0;
-  bool walkable = false;
+  uint16_t top : 15 = 0;  // at most kMaxHeight
+  uint16_t walkable : 1 = 0;
   int32_t next = -1;  // the span above in the same column, or -1
 };
 
@@ -41,6 +42,8 @@ class NavHeightfield {
   // A solid top at most a climb above floor becomes floor (a step); floor under less than the agent's clearance is
   // not floor.
   void FilterFloor(const NavVoxelAgent& agent);
+  // The floor spans FilterFloor left.
+  size_t FloorCount() const { return floor_count_; }
   // Whether the floor at height `floor` of column (x, z), open up to `ceiling`, has a drop deeper than the climb
   // beside it towards `direction` (as NavOpenFloor numbers them), or the grid's edge: a ledge.
   bool DropsBeside(int x, int z, int floor, int ceiling, size_t direction, const NavVoxelAgent& agent) const;
@@ -66,6 +69,7 @@ class NavHeightfield {
   std::vector<int32_t> columns_;
   std::vector<NavSolidSpan> spans_;
   int32_t free_ = -1;  // spans merged away, reused before new ones
+  size_t floor_count_ = 0;
 };
 
 }  // namespace engine

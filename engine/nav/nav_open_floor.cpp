@@ -19,7 +19,8 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
       depth_(solid.Depth()),
       first_(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0),
       count_(first_.size(), 0) {
-  spans_.reserve(first_.size());
+  // Allocated once, at their size: a copy of them grown on the way is much of what a large bake touches.
+  spans_.reserve(solid.FloorCount());
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
