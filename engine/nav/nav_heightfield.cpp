@@ -70,6 +70,8 @@ void Extent(const Polygon& polygon, int axis, double& low, double& high) {
 
 constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
 constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
+// Spans reserved per column.
+constexpr size_t kExpectedSpansPerColumn = 4;
 // Open space reaching the top of the grid and beyond.
 constexpr int kUnbounded = 1 << 20;
 
@@ -83,7 +85,9 @@ NavHeightfield::NavHeightfield(int width, int depth, int height, glm::vec3 origi
       cell_size_(cell_size),
       cell_height_(cell_height),
       columns_(static_cast<size_t>(width) * static_cast<size_t>(depth), -1) {
-  spans_.reserve(columns_.size() * 2);
+  // A house stacks a few solids over most cells (floors, ceilings, furniture): room for that up front spares a
+  // large bake the copy of every span on the way, and what is reserved but never filled costs no memory.
+  spans_.reserve(columns_.size() * kExpectedSpansPerColumn);
 }
 
 void NavHeightfield::Rasterize(const NavGeometry& geometry, bool walkable, float max_slope_cos, int climb) {
