@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 
-constexpr int32_t kUnbounded = 1 << 20;
+static_assert(NavOpenFloor::kOpenAbove > 2 * NavHeightfield::kMaxHeight);
+
 // Distance steps of the erosion, in half cells: 2 to a side neighbour, 3 (about 2 * sqrt 2) to a corner one.
 constexpr int kSideStep = 2;
 constexpr int kCornerStep = 3;
@@ -27,15 +28,17 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
       for (int32_t i = solid.First(x, z); i != -1; i = solid.Span(i).next) {
         const NavSolidSpan& span = solid.Span(i);
         if (!span.walkable) continue;
-        const int32_t ceiling = span.next == -1 ? kUnbounded : solid.Span(span.next).bottom;
+        const uint16_t ceiling = span.next == -1 ? kOpenAbove : solid.Span(span.next).bottom;
         spans_.push_back(NavOpenSpan{span.top, ceiling, {-1, -1, -1, -1}});
         ++count_[Cell(x, z)];
       }
     }
   }
   Link(agent);
-  Erode(agent.radius, FindLedges(solid, agent));
-  DropIslands(min_island_cells);
+  // Both drop spans; they are squeezed out together.
+  std::vector<uint8_t> keep = Erode(agent.radius, FindLedges(solid, agent));
+  DropIslands(min_island_cells, keep);
+  Compact(keep);
 }
 
 void NavOpenFloor::Link(const NavVoxelAgent& agent) {
@@ -84,14 +87,13 @@ std::vector<uint8_t> NavOpenFloor::FindLedges(const NavHeightfield& solid, const
   return ledges;
 }
 
-void NavOpenFloor::Erode(int radius, const std::vector<uint8_t>& ledges) {
+std::vector<uint8_t> NavOpenFloor::Erode(int radius, const std::vector<uint8_t>& ledges) const {
   // A link into a ledge leads nowhere.
   const auto linked = [&](int32_t n) { return n != -1 && !ledges[static_cast<size_t>(n)]; };
   std::vector<uint8_t> keep(spans_.size());
   if (radius == 0) {
     for (size_t i = 0; i < spans_.size(); ++i) keep[i] = !ledges[i];
-    Compact(keep);
-    return;
+    return keep;
   }
   // Distance of each span from the border of the floor (a span missing a neighbour), in half cells: a chamfer
   // distance swept forwards then backwards over the grid. Spans are kept column by column in row order, so
@@ -118,16 +120,16 @@ void NavOpenFloor::Erode(int radius, const std::vector<uint8_t>& ledges) {
     relax(i, 1, 0);  // +z, then -x
   }
   for (size_t i = 0; i < spans_.size(); ++i) keep[i] = !ledges[i] && distance[i] >= radius * kSideStep;
-  Compact(keep);
+  return keep;
 }
 
-void NavOpenFloor::DropIslands(int min_cells) {
+void NavOpenFloor::DropIslands(int min_cells, std::vector<uint8_t>& keep) const {
   if (min_cells <= 1) return;
   std::vector<int32_t> island(spans_.size(), -1);
   std::vector<int32_t> sizes;
   std::vector<int32_t> stack;
   for (size_t start = 0; start < spans_.size(); ++start) {
-    if (island[start] != -1) continue;
+    if (!keep[start] || island[start] != -1) continue;
     const int32_t id = static_cast<int32_t>(sizes.size());
     sizes.push_back(0);
     island[start] = id;
@@ -137,15 +139,15 @@ void NavOpenFloor::DropIslands(int min_cells) {
       stack.pop_back();
       ++sizes.back();
       for (int32_t n : spans_[static_cast<size_t>(at)].links) {
-        if (n == -1 || island[static_cast<size_t>(n)] != -1) continue;
+        if (n == -1 || !keep[static_cast<size_t>(n)] || island[static_cast<size_t>(n)] != -1) continue;
         island[static_cast<size_t>(n)] = id;
         stack.push_back(n);
       }
     }
   }
-  std::vector<uint8_t> keep(spans_.size());
-  for (size_t i = 0; i < spans_.size(); ++i) keep[i] = sizes[static_cast<size_t>(island[i])] >= min_cells;
-  Compact(keep);
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    if (keep[i]) keep[i] = sizes[static_cast<size_t>(island[i])] >= min_cells;
+  }
 }
 
 void NavOpenFloor::Compact(const std::vector<uint8_t>& keep) {
