@@ -81,6 +81,37 @@ unpack() {
   echo "$folder"
 }
 
+# Configures, builds and installs one source package into the prefix; its output goes to build-<package>.log.
+build_package() {
+  local p=$1 source log=$deps/build-$1.log
+  source=$(unpack "$p")
+  echo "web deps: building $p"
+  # shellcheck disable=SC2086 # the option lists are meant to split into words
+  if emcmake cmake -S "$source" -B "$deps/build/$p" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    ${cmake_options[$p]} >"$log" 2>&1 && cmake --build "$deps/build/$p" -j"$jobs" >>"$log" 2>&1 &&
+    cmake --install "$deps/build/$p" >>"$log" 2>&1; then
+    touch "$deps/stamp/$p"
+  else
+    tail -30 "$log"
+    echo "web deps: $p failed (see $log)" >&2
+    return 1
+  fi
+}
+
+# Builds the packages named, side by side: their configure steps test the compiler one program at a time, so on a
+# machine of few cores two of them together take little longer than one.
+build_side_by_side() {
+  local pids=() p failed=0
+  for p in "$@"; do
+    [ -f "$deps/stamp/$p" ] && continue
+    build_package "$p" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  return "$failed"
+}
+
 build_deps() {
   need emcmake emscripten
   need dpkg-source dpkg-dev
@@ -90,19 +121,9 @@ build_deps() {
   local started=$SECONDS
   fetch_sources
   mkdir -p "$deps/stamp" "$prefix/include"
-  for p in "${source_packages[@]}"; do
-    [ -f "$deps/stamp/$p" ] && continue
-    local source
-    source=$(unpack "$p")
-    echo "web deps: building $p"
-    # shellcheck disable=SC2086 # the option lists are meant to split into words
-    emcmake cmake -S "$source" -B "$deps/build/$p" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-      ${cmake_options[$p]} >"$deps/build-$p.log" 2>&1 || { tail -30 "$deps/build-$p.log"; exit 1; }
-    cmake --build "$deps/build/$p" -j"$jobs" >>"$deps/build-$p.log" 2>&1 || { tail -30 "$deps/build-$p.log"; exit 1; }
-    cmake --install "$deps/build/$p" >>"$deps/build-$p.log" 2>&1
-    touch "$deps/stamp/$p"
-  done
+  # SDL2 and freetype need nothing built here; SDL2_ttf needs both, SDL2_image needs SDL2.
+  build_side_by_side libsdl2 freetype
+  build_side_by_side libsdl2-ttf libsdl2-image
   echo "web deps: built in $((SECONDS - started)) s"
 }
 

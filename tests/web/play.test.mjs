@@ -119,6 +119,9 @@ test('level 1 is won by touch, the progress survives a reload offline, within th
   await page.goto(server.url + 'index.html');
   const firstPictureMs = await firstPicture(page);
   await started;
+  // The canvas fills the phone's screen, drawn at its pixel ratio.
+  assert.deepEqual(await page.evaluate(() => [Module.canvas.width, Module.canvas.height]),
+                   [PHONE.width * PHONE.deviceScaleFactor, PHONE.height * PHONE.deviceScaleFactor]);
 
   // The frame rate by the page's own counter over three seconds of the level's opening, and the share of each
   // picture that the page's thread spends (the game's frames and its GL calls; the browser rasterises the rest).
