@@ -167,8 +167,8 @@ test('level 1 is won by touch, the progress survives a reload offline, within th
   assert.ok(bytes <= 6e6 && gzipped <= 3e6, 'the site is over 6 MB or 3 MB gzipped');
   assert.ok(firstPictureMs <= 3000, `first picture after ${firstPictureMs} ms`);
   // The game's own part of a picture must fit a 60 Hz frame anywhere. The rate itself is asserted where a GPU draws:
-  // a software rasteriser spends most of a second's CPU on the lit scene at a phone's pixel ratio, and its rate
-  // follows the machine's free cores rather than the game.
+  // a software rasteriser (SwiftShader here) needs about a fifth of a CPU second for each picture of the lit scene at
+  // a phone's pixel ratio, so its rate follows the machine's free cores rather than the game.
   assert.ok(frames.workMs <= 1000 / 60, `the page's thread spends ${frames.workMs} ms on each picture`);
   if (!software) assert.ok(frames.rate >= 57, `${frames.rate} frames per second`);
   assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
