@@ -86,7 +86,8 @@ NavHeightfield::NavHeightfield(int width, int depth, int height, glm::vec3 origi
       cell_height_(cell_height),
       columns_(static_cast<size_t>(width) * static_cast<size_t>(depth), -1) {
   // A house stacks a few solids over most cells (floors, ceilings, furniture): room for that up front spares a
-  // large bake the copy of every span on the way, and what is reserved but never filled costs no memory.
+  // large bake the copy of every span on the way; where memory is mapped as it is first written, room never filled
+  // costs only address space.
   spans_.reserve(columns_.size() * kExpectedSpansPerColumn);
 }
 
