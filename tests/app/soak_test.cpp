@@ -31,7 +31,14 @@
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/shipped_assets.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ says it builds with the address sanitizer by a macro; clang 16 only answers __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPOOK_SOAK_CLANG_ASAN
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(SPOOK_SOAK_CLANG_ASAN)
 // The address sanitizer's runtime answers this (g++ ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define SPOOK_SOAK_UNDER_ASAN 1
