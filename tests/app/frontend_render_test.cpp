@@ -174,6 +174,60 @@ TEST_F(FrontendRender, ScreenshotShowsTheLitRoomBrighterThanTheDarkOneAndTheTitl
   EXPECT_EQ(picture.BrightShare({60, 170, 600, 10}, 200), 0.0f);
 }
 
+// Three rooms stacked, each with a white back wall and its own lamp: red below, green in the middle, blue on top.
+std::string ColouredRooms() {
+  std::string rooms = R"({"root": {"name": "Scene", "children": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4.8, -16],
+     "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0]}}]})";
+  const char* const names[] = {"Red", "Green", "Blue"};
+  const char* const colours[] = {"[1, 0, 0]", "[0, 1, 0]", "[0, 0, 1]"};
+  for (int i = 0; i < 3; ++i)
+    rooms += std::string(R"(, {"name": ")") + names[i] + R"(", "position": [0, )" + std::to_string(3.2 * i) +
+             R"(, 0], "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1.5, 0],
+             "size": [6, 3, 3]}}], "children": [
+        {"name": "Wall", "position": [0, 1.5, 1.6], "scale": [6.4, 3.2, 0.2],
+         "components": [{"type": "MeshRenderer", "fields": {"material": "materials/wall.json"}}]},
+        {"name": "Lamp", "position": [0, 2.6, 0], "components": [{"type": "Lamp", "fields": {"kind": "Point",
+         "color": )" +
+             colours[i] + R"(, "intensity": 1.2}}]}]})";
+  return rooms + "]}}";
+}
+
+// Every lamp lights with its own position, room and colour, whichever place it takes among the picture's lamps, and
+// one renderer follows the number of lamps from picture to picture: switching the middle lamp off darkens only its
+// room (the top lamp becomes the second of two), and switching it on again brings the three colours back.
+TEST_F(FrontendRender, EachLampLightsItsOwnRoomAsLampsGoOffAndOn) {
+  Build(ColouredRooms());
+  std::string error;
+  auto output = gl::OffscreenPicture::Open(720, 1280, world_.Assets().Root(), error);
+  ASSERT_TRUE(output) << error;
+  // The channel of each room's lamp colour at the middle of its wall, and the brighter of the other two.
+  const auto wallLight = [&](const Picture& picture, int room) {
+    const Vec3 p = engine::Camera::Main(world_)->WorldToScreenPoint({0, 3.2f * room + 1.5f, 1.5f});
+    const SDL_Color c = picture.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    const Uint8 channels[] = {c.r, c.g, c.b};
+    return std::pair<int, int>{channels[room], std::max(channels[(room + 1) % 3], channels[(room + 2) % 3])};
+  };
+  engine::Lamp* greenLamp = Find("Green/Lamp").GetComponent<engine::Lamp>();
+  ASSERT_NE(greenLamp, nullptr);
+  for (const bool greenOn : {true, false, true}) {
+    greenLamp->SetEnabled(greenOn);
+    SDL_Surface* surface = output->Capture(world_);
+    const Picture picture(surface);
+    SDL_FreeSurface(surface);
+    for (int room = 0; room < 3; ++room) {
+      const auto [own, other] = wallLight(picture, room);
+      SCOPED_TRACE(testing::Message() << "room " << room << ", green lamp " << (greenOn ? "on" : "off"));
+      if (room == 1 && !greenOn) {
+        EXPECT_LT(own, 110) << "a room whose lamp is off is dim";
+      } else {
+        EXPECT_GT(own, 180);
+        EXPECT_GT(own, other + 80) << "a room takes its own lamp's colour";
+      }
+    }
+  }
+}
+
 // A camera at the origin looking along +z at whatever `objects` (JSON object list) holds, over a black background.
 std::string Stage(const std::string& objects) {
   return R"({"root": {"name": "Scene", "children": [

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/render/gl/gl_setup.hpp"
+#include "app/render/gl/scene_shaders.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
@@ -19,7 +20,6 @@ namespace {
 using engine::Vec3;
 using engine::Vec4;
 
-constexpr int kMaxLamps = 16;
 // Highlighted objects: brightness swings between 1 and 1 + kPulseDepth, kPulseHz times a second, over a glow that
 // keeps them visible in a dark room.
 constexpr float kPulseDepth = 0.45f;
@@ -27,101 +27,6 @@ constexpr float kPulseHz = 1.5f;
 constexpr float kHighlightGlow = 0.15f;
 
 enum Attribute : GLuint { kPosition, kNormal, kUv, kModel0, kModel1, kModel2, kModel3, kColor, kLight };
-
-const char* const kVertexShader = R"(#version 300 es
-in vec3 a_position;
-in vec3 a_normal;
-in vec2 a_uv;
-in vec4 i_model0;
-in vec4 i_model1;
-in vec4 i_model2;
-in vec4 i_model3;
-in vec4 i_color;
-in vec4 i_light;
-uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out vec2 v_light;
-void main() {
-  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  vec4 world = model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(model))) * a_normal;
-  v_uv = a_uv;
-  v_color = i_color;
-  v_light = i_light.xy;
-  gl_Position = u_viewProjection * world;
-}
-)";
-
-// The light model: see SceneLighting. Kinds: 0 directional, 1 point, 2 spot.
-const char* const kFragmentShader = R"(#version 300 es
-precision highp float;
-const int kMaxLamps = 16;
-const vec3 kKeyDirection = vec3(-0.3522, 0.7547, -0.5535);  // towards the key light, upper left front
-const vec3 kAmbient = vec3(0.26, 0.28, 0.36);
-const float kKey = 0.22;
-const float kRoomSpill = 0.3;
-const float kRoomFalloff = 0.4;
-uniform vec3 u_eye;
-uniform int u_lampCount;
-uniform vec4 u_lampPosition[kMaxLamps];   // xyz, w: kind
-uniform vec4 u_lampDirection[kMaxLamps];  // xyz, w: cosine of half the spot's opening
-uniform vec4 u_lampColor[kMaxLamps];      // rgb times intensity, w: range
-uniform vec4 u_roomMin[kMaxLamps];        // w: 1 when the lamp lights a room
-uniform vec4 u_roomMax[kMaxLamps];
-uniform int u_textureMode;                // 0 none, 1 image, 2 painted clean mask
-uniform sampler2D u_texture;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec2 v_light;
-out vec4 fragColor;
-
-// Half-Lambert: faces turned away from a light still get some of it, which keeps rooms readable.
-float Wrap(vec3 n, vec3 towards) {
-  return clamp((dot(n, towards) + 0.6) / 1.6, 0.0, 1.0);
-}
-
-float Weight(int i, vec3 p, vec3 n) {
-  vec3 towards = u_lampPosition[i].xyz - p;
-  float distance = length(towards);
-  vec3 towardsUnit = distance > 1e-5 ? towards / distance : -u_lampDirection[i].xyz;
-  float kind = u_lampPosition[i].w;
-  float range = u_lampColor[i].w;
-  if (kind > 1.5) {
-    if (range <= 0.0 || distance >= range) return 0.0;
-    float cosHalf = u_lampDirection[i].w;
-    float cone = smoothstep(cosHalf, cosHalf + 0.05, dot(-towardsUnit, u_lampDirection[i].xyz));
-    return cone * (1.0 - distance / range) * Wrap(n, towardsUnit);
-  }
-  if (u_roomMin[i].w > 0.5) {
-    vec3 outside = max(max(u_roomMin[i].xyz - p, p - u_roomMax[i].xyz), vec3(0.0));
-    float inside = 1.0 - smoothstep(0.0, kRoomSpill, length(outside));
-    float reach = max(length(u_roomMax[i].xyz - u_roomMin[i].xyz) * 0.5, 1e-3);
-    float near = 1.0 - kRoomFalloff * min(distance / reach, 1.0);
-    return inside * near * Wrap(n, towardsUnit);
-  }
-  if (kind < 0.5) return Wrap(n, -u_lampDirection[i].xyz);
-  if (range <= 0.0 || distance >= range) return 0.0;
-  float fade = 1.0 - distance / range;
-  return fade * fade * Wrap(n, towardsUnit);
-}
-
-void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 light = kAmbient + kKey * max(0.0, dot(n, kKeyDirection));
-  for (int i = 0; i < u_lampCount; ++i) light += u_lampColor[i].rgb * Weight(i, v_world, n);
-  vec4 color = v_color;
-  if (u_textureMode == 1) color *= texture(u_texture, v_uv);
-  if (u_textureMode == 2) color.a *= 1.0 - texture(u_texture, v_uv).r;
-  fragColor = vec4(clamp(color.rgb * (light + v_light.x) * v_light.y, 0.0, 1.0), color.a);
-}
-)";
 
 // What a renderer without a material shows: plain white.
 const engine::Material& PlainMaterial() {
@@ -142,28 +47,7 @@ void InstanceAttribute(GLuint location, size_t offset) {
 
 }  // namespace
 
-ScenePass::ScenePass()
-    : program_(kVertexShader, kFragmentShader,
-               {{kPosition, "a_position"},
-                {kNormal, "a_normal"},
-                {kUv, "a_uv"},
-                {kModel0, "i_model0"},
-                {kModel1, "i_model1"},
-                {kModel2, "i_model2"},
-                {kModel3, "i_model3"},
-                {kColor, "i_color"},
-                {kLight, "i_light"}}),
-      uViewProjection_(program_.Uniform("u_viewProjection")),
-      uEye_(program_.Uniform("u_eye")),
-      uLampCount_(program_.Uniform("u_lampCount")),
-      uLampPosition_(program_.Uniform("u_lampPosition")),
-      uLampDirection_(program_.Uniform("u_lampDirection")),
-      uLampColor_(program_.Uniform("u_lampColor")),
-      uRoomMin_(program_.Uniform("u_roomMin")),
-      uRoomMax_(program_.Uniform("u_roomMax")),
-      uTextureMode_(program_.Uniform("u_textureMode")),
-      uTexture_(program_.Uniform("u_texture")),
-      geometry_(BuildPrimitiveGeometry()) {
+ScenePass::ScenePass() : geometry_(BuildPrimitiveGeometry()) {
   static_assert(sizeof(Instance) == 96);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
@@ -180,9 +64,6 @@ ScenePass::ScenePass()
                geometry_.indices.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &instanceBuffer_);
   glBindVertexArray(0);
-
-  glUseProgram(program_.Id());
-  glUniform1i(uTexture_, 0);
 }
 
 ScenePass::~ScenePass() {
@@ -268,12 +149,34 @@ void ScenePass::Upload() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)), ordered_.data());
 }
 
+ScenePass::LitProgram::LitProgram(int lampCount)
+    : program(SceneVertexShader(), SceneFragmentShader(lampCount).c_str(),
+              {{kPosition, "a_position"},
+               {kNormal, "a_normal"},
+               {kUv, "a_uv"},
+               {kModel0, "i_model0"},
+               {kModel1, "i_model1"},
+               {kModel2, "i_model2"},
+               {kModel3, "i_model3"},
+               {kColor, "i_color"},
+               {kLight, "i_light"}}),
+      viewProjection(program.Uniform("u_viewProjection")),
+      lampPosition(program.Uniform("u_lampPosition")),
+      lampDirection(program.Uniform("u_lampDirection")),
+      lampColor(program.Uniform("u_lampColor")),
+      roomMin(program.Uniform("u_roomMin")),
+      roomMax(program.Uniform("u_roomMax")),
+      textureMode(program.Uniform("u_textureMode")) {
+  glUseProgram(program.Id());
+  glUniform1i(program.Uniform("u_texture"), 0);
+}
+
 void ScenePass::UploadLamps(const FrameView& view) {
-  float position[kMaxLamps * 4] = {}, direction[kMaxLamps * 4] = {}, color[kMaxLamps * 4] = {};
-  float roomMin[kMaxLamps * 4] = {}, roomMax[kMaxLamps * 4] = {};
+  float position[kMaxSceneLamps * 4] = {}, direction[kMaxSceneLamps * 4] = {}, color[kMaxSceneLamps * 4] = {};
+  float roomMin[kMaxSceneLamps * 4] = {}, roomMax[kMaxSceneLamps * 4] = {};
   int count = 0;
   for (const LampLight& lamp : lighting_.Lamps()) {
-    if (count == kMaxLamps) break;
+    if (count == kMaxSceneLamps) break;
     float* p = position + count * 4;
     p[0] = lamp.position.x, p[1] = lamp.position.y, p[2] = lamp.position.z;
     p[3] = lamp.kind == engine::Lamp::Kind::Directional ? 0.0f : lamp.kind == engine::Lamp::Kind::Point ? 1.0f : 2.0f;
@@ -289,14 +192,18 @@ void ScenePass::UploadLamps(const FrameView& view) {
     }
     ++count;
   }
-  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &view.viewProjection[0][0]);
-  glUniform3f(uEye_, view.eye.x, view.eye.y, view.eye.z);
-  glUniform1i(uLampCount_, count);
-  glUniform4fv(uLampPosition_, kMaxLamps, position);
-  glUniform4fv(uLampDirection_, kMaxLamps, direction);
-  glUniform4fv(uLampColor_, kMaxLamps, color);
-  glUniform4fv(uRoomMin_, kMaxLamps, roomMin);
-  glUniform4fv(uRoomMax_, kMaxLamps, roomMax);
+  // One program per lamp count, each built the first time a picture has that many lamps.
+  auto& cached = programs_[static_cast<size_t>(count)];
+  if (!cached) cached = std::make_unique<LitProgram>(count);
+  program_ = cached.get();
+  glUseProgram(program_->program.Id());
+  glUniformMatrix4fv(program_->viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+  if (count == 0) return;
+  glUniform4fv(program_->lampPosition, count, position);
+  glUniform4fv(program_->lampDirection, count, direction);
+  glUniform4fv(program_->lampColor, count, color);
+  glUniform4fv(program_->roomMin, count, roomMin);
+  glUniform4fv(program_->roomMax, count, roomMax);
 }
 
 void ScenePass::PointInstancesAt(size_t first) {
@@ -310,13 +217,12 @@ void ScenePass::PointInstancesAt(size_t first) {
 void ScenePass::DrawRange(std::vector<Item>::const_iterator first, std::vector<Item>::const_iterator last,
                           FrameStats& stats) {
   if (first == last) return;
-  glUseProgram(program_.Id());
+  glUseProgram(program_->program.Id());
   glBindVertexArray(vertexArray_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   const auto sameBatch = [](const Item& a, const Item& b) {
@@ -333,7 +239,13 @@ void ScenePass::DrawRange(std::vector<Item>::const_iterator first, std::vector<I
     else
       glEnable(GL_CULL_FACE);
     glDepthMask(run->translucent ? GL_FALSE : GL_TRUE);
-    glUniform1i(uTextureMode_, run->textureMode);
+    // An opaque colour replaces what is behind it: blending it is work for nothing. An image may have see-through
+    // texels, so it blends.
+    if (run->translucent || run->textureMode)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    glUniform1i(program_->textureMode, run->textureMode);
     glBindTexture(GL_TEXTURE_2D, run->texture);
     PointInstancesAt(static_cast<size_t>(run - items_.cbegin()));
     const ShapeRange& range = geometry_.Of(shape);
@@ -351,7 +263,6 @@ void ScenePass::Draw(engine::World& world, const FrameView& view, FrameStats& st
   lighting_.Gather(world);
   Gather(world, view);
   Upload();
-  glUseProgram(program_.Id());
   UploadLamps(view);
   const auto cameraItems =
       std::partition_point(items_.cbegin(), items_.cend(), [](const Item& i) { return !i.withCamera; });

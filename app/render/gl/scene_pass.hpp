@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/render/gl/frame_view.hpp"
 #include "app/render/gl/gl.hpp"
 #include "app/render/gl/primitive_geometry.hpp"
+#include "app/render/gl/scene_shaders.hpp"
 #include "app/render/gl/shader_program.hpp"
 #include "app/render/gl/texture_store.hpp"
 #include "app/render/scene_lighting.hpp"
@@ -32,7 +35,10 @@ namespace app::gl {
 // draw). Renderers below the camera in the hierarchy move with the view, as the mini-game panels do: they are
 // drawn by DrawWithCamera, after the rest of the scene, over it.
 //
-// Keeps its buffers from picture to picture: a steady scene allocates nothing.
+// Opaque untextured batches are drawn without blending. The shader is built once per number of lamps, with each
+// lamp's term written out, and kept.
+//
+// Keeps its buffers and programs from picture to picture: a steady scene allocates nothing.
 class ScenePass {
  public:
   ScenePass();
@@ -72,9 +78,15 @@ class ScenePass {
   void DrawRange(std::vector<Item>::const_iterator first, std::vector<Item>::const_iterator last, FrameStats& stats);
   void PointInstancesAt(size_t first);
 
-  ShaderProgram program_;
-  GLint uViewProjection_, uEye_, uLampCount_, uLampPosition_, uLampDirection_, uLampColor_, uRoomMin_, uRoomMax_,
-      uTextureMode_, uTexture_;
+  // The scene's program for one lamp count, with the places of its uniforms.
+  struct LitProgram {
+    explicit LitProgram(int lampCount);
+    ShaderProgram program;
+    GLint viewProjection, lampPosition, lampDirection, lampColor, roomMin, roomMax, textureMode;
+  };
+
+  std::array<std::unique_ptr<LitProgram>, kMaxSceneLamps + 1> programs_;  // by lamp count, built when first needed
+  LitProgram* program_ = nullptr;                                         // the one of the current picture
   PrimitiveGeometry geometry_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // instances the GPU buffer holds
