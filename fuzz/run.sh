@@ -58,7 +58,8 @@ done
 # --- build --------------------------------------------------------------------------------------------------------
 
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-common=(-std=c++20 -g -O1 "${sanitize[@]}" -I"$repo" -DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL
+# Line tables only (-g1): crash reports keep their files and lines, and the build is much faster than with -g.
+common=(-std=c++20 -g1 -O1 "${sanitize[@]}" -I"$repo" -DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL
         -DSPOOK_SOURCE_DIR="\"$repo\"")
 # The project's own sources are held to -Werror by the g++ build; clang's extra warnings are not this script's to
 # enforce, so they are shown but do not stop the fuzzing.

@@ -55,13 +55,17 @@ step_format() {
   git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 }
 
+# Line tables only (-g1): a failure's backtrace still names files and lines, and compiling takes about a third less
+# than with full debug information, which matters on a two-core machine.
 step_gcc() {
-  build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOOK_BENCH=ON
+  build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DSPOOK_BENCH=ON
 }
 
 step_gcc-sanitized() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSPOOK_SANITIZE=ON -DSPOOK_BENCH=OFF
+    build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DSPOOK_SANITIZE=ON \
+    -DSPOOK_BENCH=OFF
 }
 
 step_clang() {
