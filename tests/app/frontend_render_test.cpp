@@ -174,30 +174,42 @@ TEST_F(FrontendRender, ScreenshotShowsTheLitRoomBrighterThanTheDarkOneAndTheTitl
   EXPECT_EQ(picture.BrightShare({60, 170, 600, 10}, 200), 0.0f);
 }
 
-// Three rooms stacked, each with a white back wall and its own lamp: red below, green in the middle, blue on top.
-std::string ColouredRooms() {
+// Three rooms stacked, each with a white back wall and a lamp of its own colour that reaches the wall in its own way:
+// below, a red lamp that lights its room; in the middle, a green lamp without a room, whose short range reaches
+// only its wall; on top, a blue spot aimed at the wall. A white directional lamp, switched off, shines on every wall.
+std::string LampsOfEveryKind() {
   std::string rooms = R"({"root": {"name": "Scene", "children": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4.8, -16],
-     "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0]}}]})";
+     "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0]}}]},
+    {"name": "Moon", "components": [{"type": "Lamp", "enabled": false,
+     "fields": {"kind": "Directional", "color": [0.6, 0.6, 0.6]}}]})";
   const char* const names[] = {"Red", "Green", "Blue"};
-  const char* const colours[] = {"[1, 0, 0]", "[0, 1, 0]", "[0, 0, 1]"};
+  const char* const volumes[] = {R"([{"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1.5, 0],
+      "size": [6, 3, 3]}}])",
+                                 "[]", "[]"};
+  const char* const lamps[] = {
+      R"("position": [0, 2.6, 0], "components": [{"type": "Lamp", "fields": {"kind": "Point", "color": [1, 0, 0],
+      "intensity": 1.2}}])",
+      R"("position": [0, 1.5, 0.5], "components": [{"type": "Lamp", "fields": {"kind": "Point", "color": [0, 1, 0],
+      "intensity": 2, "range": 2.5}}])",
+      R"("position": [0, 1.5, -1], "components": [{"type": "Lamp", "fields": {"kind": "Spot", "color": [0, 0, 1],
+      "intensity": 1.5, "range": 6, "spotAngle": 40}}])"};
   for (int i = 0; i < 3; ++i)
     rooms += std::string(R"(, {"name": ")") + names[i] + R"(", "position": [0, )" + std::to_string(3.2 * i) +
-             R"(, 0], "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1.5, 0],
-             "size": [6, 3, 3]}}], "children": [
+             R"(, 0], "components": )" + volumes[i] + R"(, "children": [
         {"name": "Wall", "position": [0, 1.5, 1.6], "scale": [6.4, 3.2, 0.2],
          "components": [{"type": "MeshRenderer", "fields": {"material": "materials/wall.json"}}]},
-        {"name": "Lamp", "position": [0, 2.6, 0], "components": [{"type": "Lamp", "fields": {"kind": "Point",
-         "color": )" +
-             colours[i] + R"(, "intensity": 1.2}}]}]})";
+        {"name": "Lamp", )" +
+             lamps[i] + "}]}";
   return rooms + "]}}";
 }
 
-// Every lamp lights with its own position, room and colour, whichever place it takes among the picture's lamps, and
-// one renderer follows the number of lamps from picture to picture: switching the middle lamp off darkens only its
-// room (the top lamp becomes the second of two), and switching it on again brings the three colours back.
-TEST_F(FrontendRender, EachLampLightsItsOwnRoomAsLampsGoOffAndOn) {
-  Build(ColouredRooms());
+// Every lamp lights with its own kind, position and colour, whichever place it takes among the picture's lamps, and
+// one renderer follows the lamps from picture to picture: switching the middle lamp off darkens only its room (the
+// spot becomes the second of two lamps), switching it on again brings the three colours back, and the directional
+// lamp then brightens every wall.
+TEST_F(FrontendRender, EachKindOfLampLightsItsOwnWallAsLampsGoOffAndOn) {
+  Build(LampsOfEveryKind());
   std::string error;
   auto output = gl::OffscreenPicture::Open(720, 1280, world_.Assets().Root(), error);
   ASSERT_TRUE(output) << error;
@@ -209,20 +221,26 @@ TEST_F(FrontendRender, EachLampLightsItsOwnRoomAsLampsGoOffAndOn) {
     return std::pair<int, int>{channels[room], std::max(channels[(room + 1) % 3], channels[(room + 2) % 3])};
   };
   engine::Lamp* greenLamp = Find("Green/Lamp").GetComponent<engine::Lamp>();
-  ASSERT_NE(greenLamp, nullptr);
-  for (const bool greenOn : {true, false, true}) {
+  engine::Lamp* moon = Find("Moon").GetComponent<engine::Lamp>();
+  ASSERT_TRUE(greenLamp && moon);
+  int unlitOther[3] = {};
+  for (const auto& [greenOn, moonOn] : {std::pair{true, false}, {false, false}, {true, false}, {true, true}}) {
     greenLamp->SetEnabled(greenOn);
+    moon->SetEnabled(moonOn);
     SDL_Surface* surface = output->Capture(world_);
     const Picture picture(surface);
     SDL_FreeSurface(surface);
     for (int room = 0; room < 3; ++room) {
       const auto [own, other] = wallLight(picture, room);
-      SCOPED_TRACE(testing::Message() << "room " << room << ", green lamp " << (greenOn ? "on" : "off"));
+      SCOPED_TRACE(testing::Message() << "room " << room << ", green lamp " << greenOn << ", moon " << moonOn);
       if (room == 1 && !greenOn) {
         EXPECT_LT(own, 110) << "a room whose lamp is off is dim";
-      } else {
+      } else if (!moonOn) {
         EXPECT_GT(own, 180);
         EXPECT_GT(own, other + 80) << "a room takes its own lamp's colour";
+        unlitOther[room] = other;
+      } else {
+        EXPECT_GT(other, unlitOther[room] + 60) << "the directional lamp reaches every wall";
       }
     }
   }

@@ -149,8 +149,8 @@ void ScenePass::Upload() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)), ordered_.data());
 }
 
-ScenePass::LitProgram::LitProgram(int lampCount)
-    : program(SceneVertexShader(), SceneFragmentShader(lampCount).c_str(),
+ScenePass::LitProgram::LitProgram(std::span<const LampTerm> terms)
+    : program(SceneVertexShader(), SceneFragmentShader(terms).c_str(),
               {{kPosition, "a_position"},
                {kNormal, "a_normal"},
                {kUv, "a_uv"},
@@ -174,12 +174,19 @@ ScenePass::LitProgram::LitProgram(int lampCount)
 void ScenePass::UploadLamps(const FrameView& view) {
   float position[kMaxSceneLamps * 4] = {}, direction[kMaxSceneLamps * 4] = {}, color[kMaxSceneLamps * 4] = {};
   float roomMin[kMaxSceneLamps * 4] = {}, roomMax[kMaxSceneLamps * 4] = {};
+  LampTerm terms[kMaxSceneLamps];
+  uint64_t key = 0;  // the count, then two bits a term
   int count = 0;
   for (const LampLight& lamp : lighting_.Lamps()) {
     if (count == kMaxSceneLamps) break;
+    const LampTerm term = lamp.room                                      ? LampTerm::Room
+                          : lamp.kind == engine::Lamp::Kind::Directional ? LampTerm::Directional
+                          : lamp.kind == engine::Lamp::Kind::Point       ? LampTerm::Point
+                                                                         : LampTerm::Spot;
+    terms[count] = term;
+    key |= static_cast<uint64_t>(term) << (5 + 2 * count);
     float* p = position + count * 4;
     p[0] = lamp.position.x, p[1] = lamp.position.y, p[2] = lamp.position.z;
-    p[3] = lamp.kind == engine::Lamp::Kind::Directional ? 0.0f : lamp.kind == engine::Lamp::Kind::Point ? 1.0f : 2.0f;
     float* d = direction + count * 4;
     d[0] = lamp.direction.x, d[1] = lamp.direction.y, d[2] = lamp.direction.z, d[3] = lamp.cosHalfAngle;
     float* c = color + count * 4;
@@ -187,15 +194,17 @@ void ScenePass::UploadLamps(const FrameView& view) {
     if (lamp.room) {
       float* lo = roomMin + count * 4;
       float* hi = roomMax + count * 4;
-      lo[0] = lamp.room->min.x, lo[1] = lamp.room->min.y, lo[2] = lamp.room->min.z, lo[3] = 1;
+      lo[0] = lamp.room->min.x, lo[1] = lamp.room->min.y, lo[2] = lamp.room->min.z;
       hi[0] = lamp.room->max.x, hi[1] = lamp.room->max.y, hi[2] = lamp.room->max.z;
     }
     ++count;
   }
-  // One program per lamp count, each built the first time a picture has that many lamps.
-  auto& cached = programs_[static_cast<size_t>(count)];
-  if (!cached) cached = std::make_unique<LitProgram>(count);
-  program_ = cached.get();
+  key |= static_cast<uint64_t>(count);
+  const auto built = std::find_if(programs_.begin(), programs_.end(), [&](const auto& p) { return p.first == key; });
+  if (built != programs_.end())
+    program_ = built->second.get();
+  else
+    program_ = programs_.emplace_back(key, std::make_unique<LitProgram>(std::span(terms, count))).second.get();
   glUseProgram(program_->program.Id());
   glUniformMatrix4fv(program_->viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
   if (count == 0) return;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "app/render/gl/frame_view.hpp"
@@ -35,8 +36,8 @@ namespace app::gl {
 // draw). Renderers below the camera in the hierarchy move with the view, as the mini-game panels do: they are
 // drawn by DrawWithCamera, after the rest of the scene, over it.
 //
-// Opaque untextured batches are drawn without blending. The shader is built once per number of lamps, with each
-// lamp's term written out, and kept.
+// Opaque untextured batches are drawn without blending. The shader is built for the kinds of the picture's lamps, in
+// order, each lamp's term written out, and kept for the next picture with lamps of those kinds.
 //
 // Keeps its buffers and programs from picture to picture: a steady scene allocates nothing.
 class ScenePass {
@@ -78,15 +79,16 @@ class ScenePass {
   void DrawRange(std::vector<Item>::const_iterator first, std::vector<Item>::const_iterator last, FrameStats& stats);
   void PointInstancesAt(size_t first);
 
-  // The scene's program for one lamp count, with the places of its uniforms.
+  // The scene's program for one sequence of lamp terms, with the places of its uniforms.
   struct LitProgram {
-    explicit LitProgram(int lampCount);
+    explicit LitProgram(std::span<const LampTerm> terms);
     ShaderProgram program;
     GLint viewProjection, lampPosition, lampDirection, lampColor, roomMin, roomMax, textureMode;
   };
 
-  std::array<std::unique_ptr<LitProgram>, kMaxSceneLamps + 1> programs_;  // by lamp count, built when first needed
-  LitProgram* program_ = nullptr;                                         // the one of the current picture
+  // Programs by the terms of their lamps, each built the first time a picture's lamps need it.
+  std::vector<std::pair<uint64_t, std::unique_ptr<LitProgram>>> programs_;
+  LitProgram* program_ = nullptr;  // the one of the current picture
   PrimitiveGeometry geometry_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // instances the GPU buffer holds

@@ -34,7 +34,6 @@ void main() {
 
 namespace {
 
-// Kinds: 0 directional, 1 point, 2 spot.
 constexpr const char* kHead = R"(#version 300 es
 precision highp float;
 const vec3 kKeyDirection = vec3(-0.3522, 0.7547, -0.5535);  // towards the key light, upper left front
@@ -53,10 +52,10 @@ out vec4 fragColor;
 )";
 
 constexpr const char* kLampArrays = R"(
-uniform vec4 u_lampPosition[LAMP_COUNT];   // xyz, w: kind
+uniform vec4 u_lampPosition[LAMP_COUNT];
 uniform vec4 u_lampDirection[LAMP_COUNT];  // xyz, w: cosine of half the spot's opening
 uniform vec4 u_lampColor[LAMP_COUNT];      // rgb times intensity, w: range
-uniform vec4 u_roomMin[LAMP_COUNT];        // w: 1 when the lamp lights a room
+uniform vec4 u_roomMin[LAMP_COUNT];
 uniform vec4 u_roomMax[LAMP_COUNT];
 
 // Half-Lambert: faces turned away from a light still get some of it, which keeps rooms readable.
@@ -64,29 +63,38 @@ float Wrap(vec3 n, vec3 towards) {
   return clamp((dot(n, towards) + 0.6) / 1.6, 0.0, 1.0);
 }
 
-float Weight(vec4 position, vec4 direction, vec4 color, vec4 roomMin, vec4 roomMax, vec3 p, vec3 n) {
+vec3 TowardsUnit(vec3 towards, float distance, vec4 direction) {
+  return distance > 1e-5 ? towards / distance : -direction.xyz;
+}
+
+float SpotWeight(vec4 position, vec4 direction, vec4 color, vec3 p, vec3 n) {
   vec3 towards = position.xyz - p;
   float distance = length(towards);
-  vec3 towardsUnit = distance > 1e-5 ? towards / distance : -direction.xyz;
-  float kind = position.w;
   float range = color.w;
-  if (kind > 1.5) {
-    if (range <= 0.0 || distance >= range) return 0.0;
-    float cosHalf = direction.w;
-    float cone = smoothstep(cosHalf, cosHalf + 0.05, dot(-towardsUnit, direction.xyz));
-    return cone * (1.0 - distance / range) * Wrap(n, towardsUnit);
-  }
-  if (roomMin.w > 0.5) {
-    vec3 outside = max(max(roomMin.xyz - p, p - roomMax.xyz), vec3(0.0));
-    float inside = 1.0 - smoothstep(0.0, kRoomSpill, length(outside));
-    float reach = max(length(roomMax.xyz - roomMin.xyz) * 0.5, 1e-3);
-    float near = 1.0 - kRoomFalloff * min(distance / reach, 1.0);
-    return inside * near * Wrap(n, towardsUnit);
-  }
-  if (kind < 0.5) return Wrap(n, -direction.xyz);
+  if (range <= 0.0 || distance >= range) return 0.0;
+  vec3 towardsUnit = TowardsUnit(towards, distance, direction);
+  float cosHalf = direction.w;
+  float cone = smoothstep(cosHalf, cosHalf + 0.05, dot(-towardsUnit, direction.xyz));
+  return cone * (1.0 - distance / range) * Wrap(n, towardsUnit);
+}
+
+float RoomWeight(vec4 position, vec4 direction, vec4 roomMin, vec4 roomMax, vec3 p, vec3 n) {
+  vec3 towards = position.xyz - p;
+  float distance = length(towards);
+  vec3 outside = max(max(roomMin.xyz - p, p - roomMax.xyz), vec3(0.0));
+  float inside = 1.0 - smoothstep(0.0, kRoomSpill, length(outside));
+  float reach = max(length(roomMax.xyz - roomMin.xyz) * 0.5, 1e-3);
+  float near = 1.0 - kRoomFalloff * min(distance / reach, 1.0);
+  return inside * near * Wrap(n, TowardsUnit(towards, distance, direction));
+}
+
+float PointWeight(vec4 position, vec4 direction, vec4 color, vec3 p, vec3 n) {
+  vec3 towards = position.xyz - p;
+  float distance = length(towards);
+  float range = color.w;
   if (range <= 0.0 || distance >= range) return 0.0;
   float fade = 1.0 - distance / range;
-  return fade * fade * Wrap(n, towardsUnit);
+  return fade * fade * Wrap(n, TowardsUnit(towards, distance, direction));
 }
 )";
 
@@ -106,14 +114,29 @@ constexpr const char* kMainTail = R"(  vec4 color = v_color;
 
 }  // namespace
 
-std::string SceneFragmentShader(int lampCount) {
+std::string SceneFragmentShader(std::span<const LampTerm> terms) {
   std::string source = kHead;
-  if (lampCount > 0) source += "#define LAMP_COUNT " + std::to_string(lampCount) + "\n" + kLampArrays;
+  if (!terms.empty()) source += "#define LAMP_COUNT " + std::to_string(terms.size()) + "\n" + kLampArrays;
   source += kMainHead;
-  for (int i = 0; i < lampCount; ++i) {
+  for (size_t i = 0; i < terms.size(); ++i) {
     const std::string at = "[" + std::to_string(i) + "]";
-    source += "  light += u_lampColor" + at + ".rgb * Weight(u_lampPosition" + at + ", u_lampDirection" + at +
-              ", u_lampColor" + at + ", u_roomMin" + at + ", u_roomMax" + at + ", v_world, n);\n";
+    const std::string position = "u_lampPosition" + at, direction = "u_lampDirection" + at, color = "u_lampColor" + at;
+    source += "  light += " + color + ".rgb * ";
+    switch (terms[i]) {
+      case LampTerm::Directional:
+        source += "Wrap(n, -" + direction + ".xyz);\n";
+        break;
+      case LampTerm::Point:
+        source += "PointWeight(" + position + ", " + direction + ", " + color + ", v_world, n);\n";
+        break;
+      case LampTerm::Spot:
+        source += "SpotWeight(" + position + ", " + direction + ", " + color + ", v_world, n);\n";
+        break;
+      case LampTerm::Room:
+        source +=
+            "RoomWeight(" + position + ", " + direction + ", u_roomMin" + at + ", u_roomMax" + at + ", v_world, n);\n";
+        break;
+    }
   }
   return source + kMainTail;
 }
