@@ -16,8 +16,6 @@
 #include "bench/game_run.hpp"
 #include "bench/registered_benchmarks.hpp"
 #include "engine/assets/instantiate.hpp"
-#include "engine/nav/nav_mesh_builder.hpp"
-#include "engine/nav/nav_surface.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
@@ -87,14 +85,7 @@ bool LoadOnce(const std::string& path, const std::string& text, LoadTimes& times
            Milliseconds(instantiatedAt, steppedAt), 0};
 
   // The bake on its own, on the geometry the level's surface baked.
-  const auto* surface = (*level)->GetComponent<engine::NavSurface>();
-  if (surface) {
-    const engine::NavMeshInput input = engine::CollectNavMeshInput(**level, (*level)->transform().Position());
-    const auto bakeStart = Clock::now();
-    const engine::NavMeshBuildResult baked = engine::BuildNavMesh(input, surface->BuildSettings());
-    times.bake = Milliseconds(bakeStart, Clock::now());
-    benchmark::DoNotOptimize(baked);
-  }
+  times.bake = game_bench::NavBakeMilliseconds(**level);
   return true;
 }
 

@@ -20,6 +20,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/nav/nav_agent.hpp"
+#include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_surface.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/render/camera.hpp"
@@ -34,6 +36,19 @@
 namespace game_bench {
 
 inline constexpr float kFrameTime = 1.0f / 60.0f;
+
+// The navigation bake of a loaded level timed on its own, on the geometry its surface baked, in milliseconds; 0 for a
+// level without a surface.
+inline double NavBakeMilliseconds(const engine::GameObject& level) {
+  const auto* surface = level.GetComponent<engine::NavSurface>();
+  if (!surface) return 0;
+  const engine::NavMeshInput input = engine::CollectNavMeshInput(level, level.transform().Position());
+  const auto start = std::chrono::steady_clock::now();
+  const engine::NavMeshBuildResult baked = engine::BuildNavMesh(input, surface->BuildSettings());
+  const auto end = std::chrono::steady_clock::now();
+  if (!baked.data) return 0;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
 
 using testing_support::ShippedAssetRoot;
 

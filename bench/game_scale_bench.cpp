@@ -24,8 +24,6 @@
 #include "bench/house_copies.hpp"
 #include "bench/registered_benchmarks.hpp"
 #include "engine/assets/instantiate.hpp"
-#include "engine/nav/nav_mesh_builder.hpp"
-#include "engine/nav/nav_surface.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
@@ -143,13 +141,7 @@ bool LoadOnce(const std::string& text, LoadTimes& times, std::string& error) {
   world->Step(game_bench::kFrameTime);
   times = {Milliseconds(start, parsedAt), Milliseconds(parsedAt, instantiatedAt),
            Milliseconds(instantiatedAt, Clock::now()), 0};
-  if (const auto* surface = (*level)->GetComponent<engine::NavSurface>()) {
-    const engine::NavMeshInput input = engine::CollectNavMeshInput(**level, (*level)->transform().Position());
-    const auto bakeStart = Clock::now();
-    const engine::NavMeshBuildResult baked = engine::BuildNavMesh(input, surface->BuildSettings());
-    times.bake = Milliseconds(bakeStart, Clock::now());
-    benchmark::DoNotOptimize(baked);
-  }
+  times.bake = game_bench::NavBakeMilliseconds(**level);
   return true;
 }
 
