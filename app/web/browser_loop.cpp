@@ -16,6 +16,7 @@
 #include "app/session/session.hpp"
 #include "app/window/pointer_tracker.hpp"
 #include "engine/assets/asset_database.hpp"
+#include "engine/prefs/preference_store.hpp"
 
 namespace app {
 namespace {
@@ -115,6 +116,16 @@ void Tick() {
   g_workSeconds += Seconds() - started;
 }
 
+// A phone's browser may discard a hidden tab without another event, so a hidden page is the last sure moment to keep
+// what changed since the last save (a switched setting, say).
+EM_BOOL SaveWhenHidden(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event, void* /*userData*/) {
+  if (event->hidden && g_game) {
+    engine::PreferenceStore& prefs = g_game->session->World().Prefs();
+    if (prefs.HasUnsavedChanges()) prefs.Save();
+  }
+  return EM_FALSE;
+}
+
 }  // namespace
 
 bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error) {
@@ -148,6 +159,7 @@ bool StartBrowserLoop(std::unique_ptr<Session> session, std::string& error) {
   world.HapticDevice().SetOutput([&nudge](const engine::HapticPulse& pulse) { nudge.Start(pulse, Seconds()); });
   game->previous = Seconds();
   g_game = std::move(game);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, SaveWhenHidden);
   emscripten_set_main_loop(Tick, 0, false);
   return true;
 }

@@ -174,7 +174,14 @@ test('level 1 is won by touch, the progress survives a reload offline, within th
   assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
 });
 
-test('with "Sound" switched off the page plays no audio at all', async () => {
+// What a phone's browser does before it may discard a tab in the background.
+function hidePage() {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+
+test('"Sound" switched off is kept when the tab is hidden, and the page then plays no audio at all', async () => {
   const context = await browser.createBrowserContext();
   const { page, waitForLine } = await openPhone(context);
   const started = waitForLine(/^\[info\] Analytics - LevelStart: currentLevel: 1 /);
@@ -185,6 +192,13 @@ test('with "Sound" switched off the page plays no audio at all', async () => {
     const { x, y } = await tapPoint(page, 'tap-ui', button);
     await page.touchscreen.tap(x, y);
   }
+  // Nothing else has saved yet: only hiding the page can have kept the switch.
+  const kept = await page.evaluate(() => Module.filesKept);
+  await page.evaluate(hidePage);
+  await page.waitForFunction((before) => Module.filesKept > before, { timeout: 10000 }, kept);
+  const restarted = waitForLine(/^\[info\] Analytics - LevelStart: currentLevel: 1 /);
+  await page.reload();
+  await restarted;
   await sleep(500);
   await page.evaluate(() => { window.spookAudio.loudest = 0; });
   // The level's end, won or lost (the time in the settings may have cost it), has its jingle or sting.
