@@ -43,13 +43,15 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
 
 void NavOpenFloor::Link(const NavVoxelAgent& agent) {
   // Whether two floors link does not depend on which one asks, so each link is found from one side, towards +x or
-  // +z, and set both ways.
+  // +z, and set both ways. A floor links to one floor per side: an agent that climbs higher than it is tall may
+  // reach one floor from two of a column, and only the first gets the link, so that every link has its way back.
   const auto link = [&](int32_t i, size_t cell, size_t direction) {
     NavOpenSpan& span = spans_[static_cast<size_t>(i)];
     for (int32_t n = first_[cell], end = n + count_[cell]; n < end; ++n) {
       NavOpenSpan& other = spans_[static_cast<size_t>(n)];
       const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
-      if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height) {
+      if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height &&
+          other.links[(direction + 2) % 4] == -1) {
         span.links[direction] = n;
         other.links[(direction + 2) % 4] = i;
         return;

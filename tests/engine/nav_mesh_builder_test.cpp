@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/nav/nav_mesh_builder.hpp"
+#include "engine/nav/nav_mesh_format.hpp"
 #include "engine/nav/nav_world.hpp"
 
 namespace engine {
@@ -233,6 +234,42 @@ TEST(NavMeshBuild, FollowsARampUpToALanding) {
   float length = 0.0f;
   for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
   EXPECT_LT(length, glm::distance(corners.front(), corners.back()) + 0.2f) << "nearly straight up the ramp";
+}
+
+// An agent may climb higher than it is tall. Then two floors of one column can both be within reach of a floor beside
+// them (here the floor and a shelf over it, beside the floor past the shelf's edge); the mesh still links each pair of
+// polygons both ways along the same portal, which is what walking it back relies on.
+TEST(NavMeshBuild, LinksPolygonsBothWaysWhenTheClimbExceedsTheHeight) {
+  NavMeshInput input = Floor();
+  AppendBox(input.walkable, glm::vec3(-0.2f, 0.42f, 0.0f), glm::vec3(0.4f, 0.04f, 4.0f));
+  NavMeshBuildSettings settings;
+  settings.agent_height = 0.1f;
+  settings.agent_max_climb = 1.0f;
+  settings.agent_radius = 0.0f;
+  settings.min_region_area = 0.0f;
+  const NavMeshBuildResult result = BuildNavMesh(input, settings);
+  ASSERT_TRUE(result.data.has_value()) << result.error;
+  NavMeshLayout layout;
+  ASSERT_EQ(DecodeNavMesh(result.data->Bytes(), layout), "");
+
+  ASSERT_GE(layout.polygons.size(), 2u);
+  size_t links = 0;
+  for (uint32_t p = 0; p < layout.polygons.size(); ++p) {
+    const NavPolygon& polygon = layout.polygons[p];
+    for (uint32_t l = polygon.first_link; l < polygon.first_link + polygon.link_count; ++l) {
+      const NavLink& link = layout.links[l];
+      const NavPolygon& other = layout.polygons[link.neighbour];
+      bool mirrored = false;
+      for (uint32_t k = other.first_link; k < other.first_link + other.link_count; ++k) {
+        const NavLink& back = layout.links[k];
+        mirrored = mirrored || (back.neighbour == p &&
+                                ((back.a == link.a && back.b == link.b) || (back.a == link.b && back.b == link.a)));
+      }
+      EXPECT_TRUE(mirrored) << "link " << l << " from polygon " << p << " into " << link.neighbour;
+      ++links;
+    }
+  }
+  EXPECT_GT(links, 0u);
 }
 
 }  // namespace
