@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace engine {
 namespace {
@@ -70,8 +71,6 @@ void Extent(const Polygon& polygon, int axis, double& low, double& high) {
 
 constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
 constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
-// Spans reserved per column.
-constexpr size_t kExpectedSpansPerColumn = 4;
 // Open space reaching the top of the grid and beyond.
 constexpr int kUnbounded = 1 << 20;
 
@@ -83,15 +82,9 @@ NavHeightfield::NavHeightfield(int width, int depth, int height, glm::vec3 origi
       height_(height),
       origin_(origin),
       cell_size_(cell_size),
-      cell_height_(cell_height),
-      columns_(static_cast<size_t>(width) * static_cast<size_t>(depth), -1) {
-  // A house stacks a few solids over most cells (floors, ceilings, furniture): room for that up front spares a
-  // large bake the copy of every span on the way; where memory is mapped as it is first written, room never filled
-  // costs only address space.
-  spans_.reserve(columns_.size() * kExpectedSpansPerColumn);
-}
+      cell_height_(cell_height) {}
 
-void NavHeightfield::Rasterize(const NavGeometry& geometry, bool walkable, float max_slope_cos, int climb) {
+void NavHeightfield::Rasterize(const NavGeometry& geometry, bool walkable, float max_slope_cos) {
   for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
     std::array<glm::vec3, 3> corners;
     for (size_t k = 0; k < 3; ++k) corners[k] = geometry.vertices[static_cast<size_t>(geometry.indices[i + k])];
@@ -100,11 +93,11 @@ void NavHeightfield::Rasterize(const NavGeometry& geometry, bool walkable, float
     const glm::dvec3 normal = glm::cross(b - a, c - a);
     const double length = glm::length(normal);
     const bool floor = walkable && length > 0.0 && normal.y / length >= static_cast<double>(max_slope_cos);
-    RasterizeTriangle(corners.data(), floor, climb);
+    RasterizeTriangle(corners.data(), floor);
   }
 }
 
-void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, int climb) {
+void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable) {
   const double to_cells = 1.0 / static_cast<double>(cell_size_);
   const float to_heights = 1.0f / cell_height_;
   Polygon triangle;
@@ -147,10 +140,7 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
     const CellRange columns = Covered(low_x, high_x, width_);
     if (columns.first > columns.last) continue;
     if (flat) {
-      const size_t row_start = static_cast<size_t>(z) * static_cast<size_t>(width_);
-      for (int x = columns.first; x <= columns.last; ++x) {
-        AddSpan(row_start + static_cast<size_t>(x), flat_bottom, flat_top, walkable, climb);
-      }
+      Note(z, columns.first, columns.last, flat_bottom, flat_top, walkable);
       continue;
     }
     if (low_x >= columns.first && high_x <= columns.first + 1.0) {
@@ -159,7 +149,7 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       if (high_y < 0.0 || low_y > height_) continue;
       int bottom = 0, top = 0;
       span_of(low_y, high_y, bottom, top);
-      AddSpan(Column(columns.first, z), bottom, top, walkable, climb);
+      Note(z, columns.first, columns.first, bottom, top, walkable);
       continue;
     }
     std::array<Polygon, 2> row_rest;
@@ -173,37 +163,133 @@ void NavHeightfield::RasterizeTriangle(const glm::vec3* corners, bool walkable, 
       if (high_y < 0.0 || low_y > height_) continue;
       int bottom = 0, top = 0;
       span_of(low_y, high_y, bottom, top);
-      AddSpan(Column(x, z), bottom, top, walkable, climb);
+      Note(z, x, x, bottom, top, walkable);
     }
   }
 }
 
-void NavHeightfield::AddSpan(size_t column, int bottom, int top, bool walkable, int climb) {
-  int32_t& head = columns_[column];
+void NavHeightfield::Note(int z, int x_first, int x_last, int bottom, int top, bool walkable) {
+  // A piece going on along the row from the last one at the same heights extends it: its cells have no piece
+  // noted after the last one that would have to come in between.
+  if (!pieces_.empty()) {
+    Piece& last = pieces_.back();
+    if (last.z == z && last.x_last + 1 == x_first && last.bottom == bottom && last.top == top &&
+        last.walkable == walkable) {
+      last.x_last = static_cast<uint16_t>(x_last);
+      return;
+    }
+  }
+  pieces_.push_back(Piece{static_cast<uint16_t>(z), static_cast<uint16_t>(x_first), static_cast<uint16_t>(x_last),
+                          static_cast<uint16_t>(bottom), static_cast<uint16_t>(top), walkable});
+}
+
+void NavHeightfield::Fill(const NavVoxelAgent& agent) {
+  // The pieces sorted by row, each row's in the order noted, so that each column still takes its pieces in the order
+  // of the triangles. A counting sort: row_end holds where each row starts until its pieces are put in place, then
+  // where it ends.
+  std::vector<uint32_t> row_end(static_cast<size_t>(depth_) + 1, 0);
+  for (const Piece& piece : pieces_) ++row_end[piece.z + 1u];
+  for (size_t z = 1; z < row_end.size(); ++z) row_end[z] += row_end[z - 1];
+  std::vector<Piece> by_row(pieces_.size());
+  for (const Piece& piece : pieces_) by_row[row_end[piece.z]++] = piece;
+  pieces_ = {};
+
+  first_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
+  count_.assign(first_.size(), 0);
+  stretch_of_.resize(static_cast<size_t>(width_) + 1);
+  size_t begin = 0;
+  for (int z = 0; z < depth_; ++z) {
+    const size_t end = row_end[static_cast<size_t>(z)];
+    FillRow(z, std::span<const Piece>(by_row).subspan(begin, end - begin), agent);
+    begin = end;
+  }
+}
+
+void NavHeightfield::FillRow(int z, std::span<const Piece> pieces, const NavVoxelAgent& agent) {
+  // Cells of the row between two successive ends of its pieces take the same pieces in the same order, so they
+  // fill alike: each such stretch is filled once, and its columns share the spans. stretch_of_ numbers the stretch
+  // of each cell, and of the row's end.
+  std::fill(stretch_of_.begin(), stretch_of_.end(), 0);
+  stretch_of_[0] = 1;
+  for (const Piece& piece : pieces) {
+    stretch_of_[piece.x_first] = 1;
+    stretch_of_[piece.x_last + 1u] = 1;
+  }
+  stretch_starts_.clear();
+  for (size_t x = 0; x < stretch_of_.size(); ++x) {
+    if (stretch_of_[x]) stretch_starts_.push_back(static_cast<uint16_t>(x));
+    stretch_of_[x] = static_cast<uint16_t>(stretch_starts_.size() - 1);
+  }
+  if (stretch_starts_.back() != width_) stretch_starts_.push_back(static_cast<uint16_t>(width_));
+  const size_t stretches = stretch_starts_.size() - 1;
+  row_heads_.assign(stretches, -1);
+  row_spans_.clear();
+  row_free_ = -1;
+  for (const Piece& piece : pieces) {
+    for (size_t k = stretch_of_[piece.x_first], last = stretch_of_[piece.x_last + 1u]; k < last; ++k) {
+      AddSpan(row_heads_[k], piece.bottom, piece.top, piece.walkable, agent.climb);
+    }
+  }
+  for (size_t k = 0; k < stretches; ++k) {
+    const size_t begin = spans_.size();
+    for (int32_t i = row_heads_[k]; i != -1; i = row_spans_[static_cast<size_t>(i)].next) {
+      const RowSpan& span = row_spans_[static_cast<size_t>(i)];
+      spans_.push_back(NavSolidSpan{span.bottom, span.top, span.walkable});
+    }
+    const size_t end = spans_.size();
+    // Steps: a solid top a climb or less above floor.
+    bool below_was_floor = false;
+    int below_top = 0;
+    for (size_t i = begin; i < end; ++i) {
+      NavSolidSpan& span = spans_[i];
+      const bool was_floor = span.walkable;
+      if (!span.walkable && below_was_floor && span.top - below_top <= agent.climb) span.walkable = true;
+      below_was_floor = was_floor;
+      below_top = span.top;
+    }
+    // Low ceilings.
+    size_t floors = 0;
+    for (size_t i = begin; i < end; ++i) {
+      NavSolidSpan& span = spans_[i];
+      const int ceiling = i + 1 < end ? spans_[i + 1].bottom : kUnbounded;
+      if (span.walkable && ceiling - span.top < agent.height) span.walkable = false;
+      floors += span.walkable;
+    }
+    const int x_first = stretch_starts_[k];
+    const int x_end = stretch_starts_[k + 1];
+    floor_count_ += floors * static_cast<size_t>(x_end - x_first);
+    for (size_t cell = Column(x_first, z), cell_end = Column(x_end, z); cell < cell_end; ++cell) {
+      first_[cell] = static_cast<int32_t>(begin);
+      count_[cell] = static_cast<uint16_t>(end - begin);
+    }
+  }
+}
+
+void NavHeightfield::AddSpan(int32_t& head, int bottom, int top, bool walkable, int climb) {
   int32_t previous = -1;
   int32_t current = head;
-  while (current != -1 && spans_[static_cast<size_t>(current)].top < bottom) {
+  while (current != -1 && row_spans_[static_cast<size_t>(current)].top < bottom) {
     previous = current;
-    current = spans_[static_cast<size_t>(current)].next;
+    current = row_spans_[static_cast<size_t>(current)].next;
   }
-  if (current == -1 || spans_[static_cast<size_t>(current)].bottom > top) {
+  if (current == -1 || row_spans_[static_cast<size_t>(current)].bottom > top) {
     // Clear of every span: a new one goes in between.
-    int32_t index = free_;
+    int32_t index = row_free_;
     if (index != -1) {
-      free_ = spans_[static_cast<size_t>(index)].next;
+      row_free_ = row_spans_[static_cast<size_t>(index)].next;
     } else {
-      index = static_cast<int32_t>(spans_.size());
-      spans_.emplace_back();
+      index = static_cast<int32_t>(row_spans_.size());
+      row_spans_.emplace_back();
     }
-    spans_[static_cast<size_t>(index)] =
-        NavSolidSpan{static_cast<uint16_t>(bottom), static_cast<uint16_t>(top), walkable, current};
-    (previous == -1 ? head : spans_[static_cast<size_t>(previous)].next) = index;
+    row_spans_[static_cast<size_t>(index)] =
+        RowSpan{static_cast<uint16_t>(bottom), static_cast<uint16_t>(top), walkable, current};
+    (previous == -1 ? head : row_spans_[static_cast<size_t>(previous)].next) = index;
     return;
   }
   // Overlapping or touching spans become one, the lowest of them, bottom up. The floor of two merged spans is that
   // of the higher top, or of either when both tops are within a climb of each other.
-  NavSolidSpan& merged = spans_[static_cast<size_t>(current)];
-  const auto merge = [climb](const NavSolidSpan& span, int& low, int& high, bool& floor) {
+  RowSpan& merged = row_spans_[static_cast<size_t>(current)];
+  const auto merge = [climb](const RowSpan& span, int& low, int& high, bool& floor) {
     if (span.top > high + climb) {
       floor = span.walkable;
     } else if (high <= span.top + climb) {
@@ -213,45 +299,17 @@ void NavHeightfield::AddSpan(size_t column, int bottom, int top, bool walkable, 
     high = std::max<int>(high, span.top);
   };
   merge(merged, bottom, top, walkable);
-  while (merged.next != -1 && spans_[static_cast<size_t>(merged.next)].bottom <= top) {
+  while (merged.next != -1 && row_spans_[static_cast<size_t>(merged.next)].bottom <= top) {
     const int32_t absorbed = merged.next;
-    NavSolidSpan& span = spans_[static_cast<size_t>(absorbed)];
+    RowSpan& span = row_spans_[static_cast<size_t>(absorbed)];
     merge(span, bottom, top, walkable);
     merged.next = span.next;
-    span.next = free_;
-    free_ = absorbed;
+    span.next = row_free_;
+    row_free_ = absorbed;
   }
   merged.bottom = static_cast<uint16_t>(bottom);
   merged.top = static_cast<uint16_t>(top);
   merged.walkable = walkable;
-}
-
-void NavHeightfield::FilterFloor(const NavVoxelAgent& agent) {
-  floor_count_ = 0;
-  for (int z = 0; z < depth_; ++z) {
-    for (int x = 0; x < width_; ++x) {
-      // Steps: a solid top a climb or less above floor.
-      bool below_was_floor = false;
-      int below_top = 0;
-      for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
-        NavSolidSpan& span = spans_[static_cast<size_t>(i)];
-        const bool was_floor = span.walkable;
-        if (!span.walkable && below_was_floor && span.top - below_top <= agent.climb) span.walkable = true;
-        below_was_floor = was_floor;
-        below_top = span.top;
-      }
-      // Low ceilings.
-      for (int32_t i = First(x, z); i != -1; i = spans_[static_cast<size_t>(i)].next) {
-        NavSolidSpan& span = spans_[static_cast<size_t>(i)];
-        if (span.walkable && Ceiling(span) - span.top < agent.height) span.walkable = false;
-        floor_count_ += span.walkable;
-      }
-    }
-  }
-}
-
-int NavHeightfield::Ceiling(const NavSolidSpan& span) const {
-  return span.next == -1 ? kUnbounded : spans_[static_cast<size_t>(span.next)].bottom;
 }
 
 bool NavHeightfield::DropsBeside(int x, int z, int floor, int ceiling, size_t direction,
@@ -263,11 +321,11 @@ bool NavHeightfield::DropsBeside(int x, int z, int floor, int ceiling, size_t di
   // floor lower than a climb down, or with no floor at all, is a drop. Gaps come bottom up: once one's floor is
   // within a climb of this one, or too high to hold the agent beside it, so are the rest.
   int gap_floor = -kUnbounded;
-  for (int32_t i = First(nx, nz); gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height;
-       i = spans_[static_cast<size_t>(i)].next) {
-    const int gap_ceiling = i == -1 ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
+  for (int32_t i = First(nx, nz), end = End(nx, nz);
+       gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height; ++i) {
+    const int gap_ceiling = i == end ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
     if (std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor) >= agent.height) return true;
-    if (i == -1) break;
+    if (i == end) break;
     gap_floor = spans_[static_cast<size_t>(i)].top;
   }
   return false;

@@ -117,14 +117,14 @@ NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSet
   const glm::vec3 origin(low);
   NavHeightfield solid(width, depth, height, origin, settings.cell_size, settings.cell_height);
   const float max_slope_cos = std::cos(glm::radians(settings.agent_max_slope));
-  solid.Rasterize(input.walkable, true, max_slope_cos, agent.climb);
-  solid.Rasterize(input.obstacles, false, max_slope_cos, agent.climb);
-  solid.FilterFloor(agent);
+  solid.Rasterize(input.walkable, true, max_slope_cos);
+  solid.Rasterize(input.obstacles, false, max_slope_cos);
+  solid.Fill(agent);
 
   const int min_island =
       Cells(static_cast<double>(settings.min_region_area) / (cs * cs), std::numeric_limits<int>::max());
   const NavOpenFloor floor(solid, agent, min_island);
-  if (floor.SpanCount() == 0) {
+  if (floor.KeptCount() == 0) {
     return Fail("nothing walkable (no floor is left once agent radius, height, climb and slope apply)");
   }
   return NavMeshBuildResult{

@@ -26,36 +26,37 @@ class NavOpenFloor {
   static constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
   static constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
 
-  // The floors of `solid` but its ledges, linked where the agent fits through and the step is no higher than its
-  // climb, then shrunk by the agent's radius (the cells nearer than that to a wall or an edge go), and without the
-  // islands smaller than `min_island_cells`.
+  // The floors of `solid`, linked where the agent fits through and the step is no higher than its climb (each floor
+  // to at most one per side, both ways). Kept are those but the ledges, the floor nearer than the agent's radius to
+  // a wall or an edge, and the islands smaller than `min_island_cells`.
   NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& agent, int min_island_cells);
 
   int Width() const { return width_; }
   int Depth() const { return depth_; }
-  // The open spans of column (x, z) are spans [First, First + Count).
+  // The open spans of column (x, z) are spans [First, End).
   int32_t First(int x, int z) const { return first_[Cell(x, z)]; }
-  int Count(int x, int z) const { return count_[Cell(x, z)]; }
+  int32_t End(int x, int z) const { return first_[Cell(x, z) + 1]; }
   const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
   size_t SpanCount() const { return spans_.size(); }
+  // Whether a span is kept. A kept span's links may lead to spans that are not.
+  bool Kept(int32_t index) const { return kept_[static_cast<size_t>(index)] != 0; }
+  size_t KeptCount() const { return kept_count_; }
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
-  void Link(const NavVoxelAgent& agent);
-  // Marks the floors beside a drop deeper than the climb.
-  std::vector<uint8_t> FindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) const;
-  // The spans left once the ledges and the floor nearer than `radius` cells to them or to a wall go.
-  std::vector<uint8_t> Erode(int radius, const std::vector<uint8_t>& ledges) const;
-  // Unmarks the spans of `keep` on islands of fewer than `min_cells` kept spans.
-  void DropIslands(int min_cells, std::vector<uint8_t>& keep) const;
-  // Keeps the spans `keep` marks, in column order, and relinks them.
-  void Compact(const std::vector<uint8_t>& keep);
+  // Links the floors and marks those beside a drop deeper than the climb in `flags`.
+  void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent, std::vector<uint8_t>& flags);
+  // Keeps the spans that are no ledge and at least `radius` cells from a ledge or a floor's border.
+  void Erode(int radius, std::vector<uint8_t>& flags);
+  // Drops the kept spans on islands of fewer than `min_cells` kept spans.
+  void DropIslands(int min_cells);
 
   int width_;
   int depth_;
-  std::vector<int32_t> first_;
-  std::vector<uint16_t> count_;
+  std::vector<int32_t> first_;  // per column, then the end of the last
   std::vector<NavOpenSpan> spans_;
+  std::vector<uint8_t> kept_;
+  size_t kept_count_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,10 @@ constexpr size_t kPlusZ = 1;
 constexpr size_t kPlusX = 2;
 constexpr size_t kMinusZ = 3;
 
+// Owners of spans that are in no rectangle (yet).
+constexpr int32_t kFree = -1;
+constexpr int32_t kNotKept = -2;
+
 // A rectangle of cells and the spans at its corners, from which links walk its sides.
 struct Rectangle {
   int x = 0;
@@ -30,11 +34,13 @@ class Builder {
       : floor_(floor), origin_(origin), cell_size_(cell_size), cell_height_(cell_height) {}
 
   NavMeshLayout Build() {
-    owner_.assign(floor_.SpanCount(), -1);
+    // Spans not kept count as owned by no rectangle: none grows over them or links into them.
+    owner_.resize(floor_.SpanCount());
+    for (size_t i = 0; i < owner_.size(); ++i) owner_[i] = floor_.Kept(static_cast<int32_t>(i)) ? kFree : kNotKept;
     for (int z = 0; z < floor_.Depth(); ++z) {
       for (int x = 0; x < floor_.Width(); ++x) {
-        for (int32_t i = floor_.First(x, z), end = i + floor_.Count(x, z); i < end; ++i) {
-          if (owner_[static_cast<size_t>(i)] == -1) Grow(x, z, i);
+        for (int32_t i = floor_.First(x, z), end = floor_.End(x, z); i < end; ++i) {
+          if (owner_[static_cast<size_t>(i)] == kFree) Grow(x, z, i);
         }
       }
     }
@@ -65,7 +71,7 @@ class Builder {
   // The free span linked to `from` in `direction` on the same level, or -1.
   int32_t Free(int32_t from, size_t direction, uint16_t level) const {
     const int32_t n = floor_.Span(from).links[direction];
-    if (n == -1 || owner_[static_cast<size_t>(n)] != -1 || floor_.Span(n).floor != level) return -1;
+    if (n == -1 || owner_[static_cast<size_t>(n)] != kFree || floor_.Span(n).floor != level) return -1;
     return n;
   }
 
@@ -122,7 +128,7 @@ class Builder {
         if (k < length) {
           const int32_t across = floor_.Span(span).links[side.facing];
           if (across != -1) neighbour = owner_[static_cast<size_t>(across)];
-          if (neighbour == id) neighbour = -1;
+          if (neighbour == id || neighbour == kNotKept) neighbour = -1;
         }
         if (neighbour != run_neighbour) {
           if (run_neighbour != -1)

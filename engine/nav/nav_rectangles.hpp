@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Covers the open floor with rectangles of cells at one height each, greedily: from the first free cell in row
+// Covers the kept open floor with rectangles of cells at one height each, greedily: from the first free cell in row
 // order, as far along +x as the floor runs level, then as many rows along +z as stay whole. Rectangles whose
 // edge cells are linked get a link each way along the stretch they share. `origin` is the grid's corner and the
 // height of floor value 0; the result is in world units.
