@@ -24,7 +24,8 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
       depth_(solid.Depth()),
       first_(static_cast<size_t>(width_) * static_cast<size_t>(depth_) + 1, 0) {
   // Allocated once, at their size: a copy of them grown on the way is much of what a large bake touches.
-  spans_.reserve(solid.FloorCount());
+  spans_.reserve(solid.FloorCount() + 1);
+  spans_.push_back(NavOpenSpan{0, 0, {kNowhere, kNowhere, kNowhere, kNowhere}});
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
@@ -32,12 +33,13 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
         const NavSolidSpan& span = solid.Span(i);
         if (!span.walkable) continue;
         const uint16_t ceiling = i + 1 < end ? solid.Span(i + 1).bottom : kOpenAbove;
-        spans_.push_back(NavOpenSpan{span.top, ceiling, {-1, -1, -1, -1}});
+        spans_.push_back(NavOpenSpan{span.top, ceiling, {kNowhere, kNowhere, kNowhere, kNowhere}});
       }
     }
   }
   first_.back() = static_cast<int32_t>(spans_.size());
   std::vector<uint8_t> flags(spans_.size(), 0);
+  flags[kNowhere] = kLedge;
   LinkAndFindLedges(solid, agent, flags);
   Erode(agent.radius, flags);
   DropIslands(min_island_cells);
@@ -55,7 +57,7 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       NavOpenSpan& other = spans_[static_cast<size_t>(n)];
       const int32_t room = std::min(span.ceiling, other.ceiling) - std::max(span.floor, other.floor);
       if (std::abs(span.floor - other.floor) <= agent.climb && room >= agent.height &&
-          other.links[(direction + 2) % 4] == -1) {
+          other.links[(direction + 2) % 4] == kNowhere) {
         span.links[direction] = n;
         other.links[(direction + 2) % 4] = i;
         return;
@@ -77,26 +79,14 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       }
       // This column's links are all made now: those from -x and -z came with the columns before it.
       for (int32_t i = begin; i < end; ++i) {
-        const auto& links = spans_[static_cast<size_t>(i)].links;
-        if (linked_means_level && std::min({links[0], links[1], links[2], links[3]}) != -1) continue;
+        const NavOpenSpan& span = spans_[static_cast<size_t>(i)];
+        const auto& links = span.links;
+        if (linked_means_level && std::min({links[0], links[1], links[2], links[3]}) != kNowhere) continue;
         for (size_t d = 0; d < 4; ++d) {
-          if (linked_means_level && links[d] != -1) continue;
-          if (solid.DropsBeside(x, z, spans_[static_cast<size_t>(i)].floor, spans_[static_cast<size_t>(i)].ceiling, d,
-                                agent)) {
-            flags[static_cast<size_t>(i)] |= kLedge;
+          if (linked_means_level && links[d] != kNowhere) continue;
+          if (solid.DropsBeside(x, z, span.floor, span.ceiling, d, agent)) {
+            flags[static_cast<size_t>(i)] = kLedge;
             break;
-          }
-        }
-      }
-      // So are the ledges of this column and of those before it: the links between them that lead to no ledge are
-      // marked, each both ways.
-      for (int32_t i = begin; i < end; ++i) {
-        for (const size_t d : {size_t{0}, size_t{3}}) {
-          const int32_t n = spans_[static_cast<size_t>(i)].links[d];
-          if (n == -1) continue;
-          if (!(flags[static_cast<size_t>(n)] & kLedge)) flags[static_cast<size_t>(i)] |= static_cast<uint8_t>(1u << d);
-          if (!(flags[static_cast<size_t>(i)] & kLedge)) {
-            flags[static_cast<size_t>(n)] |= static_cast<uint8_t>(1u << ((d + 2) % 4));
           }
         }
       }
@@ -107,7 +97,7 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
 void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
   kept_.assign(spans_.size(), 0);
   if (radius == 0) {
-    for (size_t i = 0; i < spans_.size(); ++i) kept_[i] = !(flags[i] & kLedge);
+    for (size_t i = 1; i < spans_.size(); ++i) kept_[i] = !(flags[i] & kLedge);
     return;
   }
   // Distance of each span from the border of the floor (a span missing a neighbour, a link into a ledge leading
@@ -115,22 +105,29 @@ void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
   // by column in row order, so sweeping them in storage order sweeps the grid, and each sweep reads only distances
   // it has already swept. Only whether a distance reaches the radius matters, so none is taken further.
   const int reach = radius * kSideStep;
-  std::vector<uint16_t> distance(spans_.size());
+  std::vector<uint16_t> distance(spans_.size(), 0);
   // The distance `d` of span `i`, or less through its neighbour towards `side` and that one's towards `turn`.
   const auto through = [&](size_t i, size_t side, size_t turn, int d) {
-    if (!(flags[i] & (1u << side))) return d;
     const auto n = static_cast<size_t>(spans_[i].links[side]);
-    d = std::min(d, distance[n] + kSideStep);
-    if (flags[n] & (1u << turn)) d = std::min(d, distance[static_cast<size_t>(spans_[n].links[turn])] + kCornerStep);
-    return d;
+    const auto corner = static_cast<size_t>(spans_[n].links[turn]);
+    const int beside = (flags[i] >> side) & 1u ? distance[n] + kSideStep : reach;
+    const int across = (flags[i] >> side) & (flags[n] >> turn) & 1u ? distance[corner] + kCornerStep : reach;
+    return std::min({d, beside, across});
   };
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    int d = (flags[i] & kAllLinked) == kAllLinked ? reach : 0;
+  for (size_t i = 1; i < spans_.size(); ++i) {
+    const auto& links = spans_[i].links;
+    // Links are made both ways, so every neighbour's ledge is known by now.
+    uint8_t linked = 0;
+    for (size_t d = 0; d < 4; ++d) {
+      linked |= static_cast<uint8_t>(((flags[static_cast<size_t>(links[d])] & kLedge) == 0) << d);
+    }
+    flags[i] |= linked;
+    int d = linked == kAllLinked ? reach : 0;
     d = through(i, 0, 3, d);  // -x, then -z
     d = through(i, 3, 2, d);  // -z, then +x
     distance[i] = static_cast<uint16_t>(d);
   }
-  for (size_t i = spans_.size(); i-- > 0;) {
+  for (size_t i = spans_.size(); i-- > 1;) {
     int d = distance[i];
     d = through(i, 2, 1, d);  // +x, then +z
     d = through(i, 1, 0, d);  // +z, then -x
@@ -144,13 +141,13 @@ void NavOpenFloor::DropIslands(int min_cells) {
   // Each island is gathered from its first kept span, following the links into kept spans not yet gathered; kept_
   // is 2 for the gathered ones, and an island too small goes back to 0.
   std::vector<int32_t> island;
-  for (size_t start = 0; start < spans_.size(); ++start) {
+  for (size_t start = 1; start < spans_.size(); ++start) {
     if (kept_[start] != 1) continue;
     island.assign(1, static_cast<int32_t>(start));
     kept_[start] = 2;
     for (size_t k = 0; k < island.size(); ++k) {
       for (const int32_t n : spans_[static_cast<size_t>(island[k])].links) {
-        if (n == -1 || kept_[static_cast<size_t>(n)] != 1) continue;
+        if (kept_[static_cast<size_t>(n)] != 1) continue;
         kept_[static_cast<size_t>(n)] = 2;
         island.push_back(n);
       }

@@ -13,8 +13,8 @@ namespace engine {
 struct NavOpenSpan {
   uint16_t floor = 0;    // height of the floor, cell_height units
   uint16_t ceiling = 0;  // where the open space above it ends, or kOpenAbove
-  // The linked span towards -x, +z, +x and -z, or -1.
-  std::array<int32_t, 4> links{-1, -1, -1, -1};
+  // The linked span towards -x, +z, +x and -z, or NavOpenFloor::kNowhere.
+  std::array<int32_t, 4> links{};
 };
 
 class NavOpenFloor {
@@ -22,6 +22,9 @@ class NavOpenFloor {
   // The ceiling of a floor with nothing above it: higher than any floor (at most NavHeightfield::kMaxHeight) plus
   // any agent's clearance, so it never limits one, and small enough to keep spans at 20 bytes.
   static constexpr uint16_t kOpenAbove = 0xFFFF;
+  // Span 0 is no floor: links to it lead nowhere, it is never kept and its links lead back to it. Every pass then
+  // reads what a missing link leads to without asking first.
+  static constexpr int32_t kNowhere = 0;
   // Directions of NavOpenSpan::links.
   static constexpr std::array<int, 4> kDx = {-1, 0, 1, 0};
   static constexpr std::array<int, 4> kDz = {0, 1, 0, -1};
@@ -33,7 +36,7 @@ class NavOpenFloor {
 
   int Width() const { return width_; }
   int Depth() const { return depth_; }
-  // The open spans of column (x, z) are spans [First, End).
+  // The open spans of column (x, z) are spans [First, End), in columns row by row after span kNowhere.
   int32_t First(int x, int z) const { return first_[Cell(x, z)]; }
   int32_t End(int x, int z) const { return first_[Cell(x, z) + 1]; }
   const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
@@ -44,7 +47,7 @@ class NavOpenFloor {
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
-  // Links the floors and marks those beside a drop deeper than the climb in `flags`.
+  // Links the floors and marks in `flags` those beside a drop deeper than the climb.
   void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent, std::vector<uint8_t>& flags);
   // Keeps the spans that are no ledge and at least `radius` cells from a ledge or a floor's border.
   void Erode(int radius, std::vector<uint8_t>& flags);

@@ -34,7 +34,7 @@ class Builder {
       : floor_(floor), origin_(origin), cell_size_(cell_size), cell_height_(cell_height) {}
 
   NavMeshLayout Build() {
-    // Spans not kept count as owned by no rectangle: none grows over them or links into them.
+    // Spans not kept, kNowhere among them, count as owned by no rectangle: none grows over them or links into them.
     owner_.resize(floor_.SpanCount());
     for (size_t i = 0; i < owner_.size(); ++i) owner_[i] = floor_.Kept(static_cast<int32_t>(i)) ? kFree : kNotKept;
     for (int z = 0; z < floor_.Depth(); ++z) {
@@ -68,17 +68,19 @@ class Builder {
   float X(int cell) const { return origin_.x + static_cast<float>(cell) * cell_size_; }
   float Z(int cell) const { return origin_.z + static_cast<float>(cell) * cell_size_; }
 
-  // The free span linked to `from` in `direction` on the same level, or -1.
+  // The free span linked to `from` in `direction` on the same level, or kNowhere.
   int32_t Free(int32_t from, size_t direction, uint16_t level) const {
     const int32_t n = floor_.Span(from).links[direction];
-    if (n == -1 || owner_[static_cast<size_t>(n)] != kFree || floor_.Span(n).floor != level) return -1;
+    if (owner_[static_cast<size_t>(n)] != kFree || floor_.Span(n).floor != level) return NavOpenFloor::kNowhere;
     return n;
   }
 
   void Grow(int x, int z, int32_t start) {
     const uint16_t level = floor_.Span(start).floor;
     row_.assign(1, start);
-    for (int32_t n = Free(start, kPlusX, level); n != -1; n = Free(n, kPlusX, level)) row_.push_back(n);
+    for (int32_t n = Free(start, kPlusX, level); n != NavOpenFloor::kNowhere; n = Free(n, kPlusX, level)) {
+      row_.push_back(n);
+    }
     const int32_t id = static_cast<int32_t>(rectangles_.size());
     for (int32_t span : row_) owner_[static_cast<size_t>(span)] = id;
     int depth = 1;
@@ -87,7 +89,9 @@ class Builder {
       next_row_.clear();
       for (int32_t span : row_) {
         const int32_t n = Free(span, kPlusZ, level);
-        if (n == -1 || (!next_row_.empty() && floor_.Span(next_row_.back()).links[kPlusX] != n)) break;
+        if (n == NavOpenFloor::kNowhere || (!next_row_.empty() && floor_.Span(next_row_.back()).links[kPlusX] != n)) {
+          break;
+        }
         next_row_.push_back(n);
       }
       if (next_row_.size() != row_.size()) break;
@@ -126,8 +130,7 @@ class Builder {
       for (int k = 0; k <= length; ++k) {
         int32_t neighbour = -1;
         if (k < length) {
-          const int32_t across = floor_.Span(span).links[side.facing];
-          if (across != -1) neighbour = owner_[static_cast<size_t>(across)];
+          neighbour = owner_[static_cast<size_t>(floor_.Span(span).links[side.facing])];
           if (neighbour == id || neighbour == kNotKept) neighbour = -1;
         }
         if (neighbour != run_neighbour) {
