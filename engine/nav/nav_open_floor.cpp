@@ -73,9 +73,17 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       const size_t cell = Cell(x, z);
       const int32_t begin = first_[cell];
       const int32_t end = first_[cell + 1];
-      for (int32_t i = begin; i < end; ++i) {
-        if (x + 1 < width_) link(i, cell + 1, 2);
-        if (z + 1 < depth_) link(i, cell + static_cast<size_t>(width_), 1);
+      if (x + 1 < width_ && SameSolid(solid, x, z)) {
+        // Alike columns link floor to floor: a floor's first match is its twin, as the floors below it end under it.
+        for (int32_t i = begin; i < end; ++i) {
+          spans_[static_cast<size_t>(i)].links[2] = i + (end - begin);
+          spans_[static_cast<size_t>(i + (end - begin))].links[0] = i;
+        }
+      } else if (x + 1 < width_) {
+        for (int32_t i = begin; i < end; ++i) link(i, cell + 1, 2);
+      }
+      if (z + 1 < depth_) {
+        for (int32_t i = begin; i < end; ++i) link(i, cell + static_cast<size_t>(width_), 1);
       }
       // This column's links are all made now: those from -x and -z came with the columns before it.
       for (int32_t i = begin; i < end; ++i) {

@@ -47,6 +47,10 @@ class NavOpenFloor {
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
+  // Whether columns (x, z) and (x + 1, z) of `solid` share their spans, and so have the same floors.
+  static bool SameSolid(const NavHeightfield& solid, int x, int z) {
+    return solid.First(x, z) == solid.First(x + 1, z) && solid.End(x, z) == solid.End(x + 1, z);
+  }
   // Links the floors and marks in `flags` those beside a drop deeper than the climb.
   void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent, std::vector<uint8_t>& flags);
   // Keeps the spans that are no ledge and at least `radius` cells from a ledge or a floor's border.
