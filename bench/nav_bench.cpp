@@ -1,6 +1,6 @@
-// Navigation figures: baking a two-floor house of 12 rooms, and path queries between random rooms in it.
-// Each benchmark runs 9 repetitions and reports their median (among the other aggregates). Targets: a bake under
-// 10 ms, a path query under 20 us, no allocation per query.
+// Navigation figures: baking a two-floor house of 12 rooms (and 1 to 16 copies of it), and path queries between
+// random rooms in it. Each benchmark runs 9 repetitions (the copies 5) and reports their median (among the other
+// aggregates). Targets: a bake under 10 ms, a path query under 20 us, no allocation per query.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +36,28 @@ void BM_BakeTwoFloorHouse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BakeTwoFloorHouse)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// How the bake grows with the floor: 1 to 16 copies of the house side by side. Bake time should grow no faster than
+// the area.
+void BM_BakeHouseCopies(benchmark::State& state) {
+  const NavMeshInput input = Houses(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    engine::NavMeshBuildResult result = engine::BuildNavMesh(input);
+    if (!result.data) {
+      state.SkipWithError(result.error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_BakeHouseCopies)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // 1,000 queries per iteration. `same_floor` keeps both ends on one floor (what a walking person asks for);
 // otherwise rooms are drawn from both floors, so about half the queries are unreachable and come back partial.

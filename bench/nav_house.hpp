@@ -3,6 +3,7 @@
 // The house the navigation benchmarks walk: two floors of six rooms side by side, as the game's levels are laid out.
 
 #include <random>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -40,6 +41,23 @@ inline engine::NavMeshInput House() {
       const float side = (i % 2) ? 1.0f : -1.0f;
       engine::AppendBox(input.obstacles, wallCentre + glm::vec3(x, 0.0f, -side * (kDepth - solid) / 2.0f),
                         glm::vec3(kWall, wallHeight, solid));
+    }
+  }
+  return input;
+}
+
+// `copies` of the house side by side along +z, `kCopySpacing` apart: a larger bake of the same kind of floors.
+inline constexpr float kCopySpacing = kDepth + 1.0f;
+inline engine::NavMeshInput Houses(int copies) {
+  const engine::NavMeshInput house = House();
+  engine::NavMeshInput input;
+  for (int copy = 0; copy < copies; ++copy) {
+    const glm::vec3 shift(0.0f, 0.0f, kCopySpacing * static_cast<float>(copy));
+    for (const auto& [from, to] :
+         {std::pair{&house.walkable, &input.walkable}, std::pair{&house.obstacles, &input.obstacles}}) {
+      const int first = static_cast<int>(to->vertices.size());
+      for (const glm::vec3& v : from->vertices) to->vertices.push_back(v + shift);
+      for (const int index : from->indices) to->indices.push_back(first + index);
     }
   }
   return input;

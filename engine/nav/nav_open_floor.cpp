@@ -104,8 +104,14 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
 
 void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
   kept_.assign(spans_.size(), 0);
+  // Plain pointers: a store through a byte pointer could change any vector's insides as far as the compiler knows,
+  // and would have it read them again.
+  const NavOpenSpan* const spans = spans_.data();
+  uint8_t* const flag = flags.data();
+  uint8_t* const kept = kept_.data();
+  const size_t count = spans_.size();
   if (radius == 0) {
-    for (size_t i = 1; i < spans_.size(); ++i) kept_[i] = !(flags[i] & kLedge);
+    for (size_t i = 1; i < count; ++i) kept[i] = !(flag[i] & kLedge);
     return;
   }
   // Distance of each span from the border of the floor (a span missing a neighbour, a link into a ledge leading
@@ -113,58 +119,59 @@ void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
   // by column in row order, so sweeping them in storage order sweeps the grid, and each sweep reads only distances
   // it has already swept. Only whether a distance reaches the radius matters, so none is taken further.
   const int reach = radius * kSideStep;
-  std::vector<uint16_t> distance(spans_.size(), 0);
+  std::vector<uint16_t> distances(count, 0);
+  uint16_t* const distance = distances.data();
   // The distance `d` of span `i`, or less through its neighbour towards `side` and that one's towards `turn`.
   const auto through = [&](size_t i, size_t side, size_t turn, int d) {
-    const auto n = static_cast<size_t>(spans_[i].links[side]);
-    const auto corner = static_cast<size_t>(spans_[n].links[turn]);
-    const int beside = (flags[i] >> side) & 1u ? distance[n] + kSideStep : reach;
-    const int across = (flags[i] >> side) & (flags[n] >> turn) & 1u ? distance[corner] + kCornerStep : reach;
+    const auto n = static_cast<size_t>(spans[i].links[side]);
+    const auto corner = static_cast<size_t>(spans[n].links[turn]);
+    const int beside = (flag[i] >> side) & 1u ? distance[n] + kSideStep : reach;
+    const int across = (flag[i] >> side) & (flag[n] >> turn) & 1u ? distance[corner] + kCornerStep : reach;
     return std::min({d, beside, across});
   };
-  for (size_t i = 1; i < spans_.size(); ++i) {
-    const auto& links = spans_[i].links;
+  for (size_t i = 1; i < count; ++i) {
+    const auto& links = spans[i].links;
     // Links are made both ways, so every neighbour's ledge is known by now.
-    uint8_t linked = 0;
-    for (size_t d = 0; d < 4; ++d) {
-      linked |= static_cast<uint8_t>(((flags[static_cast<size_t>(links[d])] & kLedge) == 0) << d);
-    }
-    flags[i] |= linked;
+    unsigned linked = 0;
+    for (size_t d = 0; d < 4; ++d) linked |= ((flag[static_cast<size_t>(links[d])] & kLedge) == 0) << d;
+    flag[i] = static_cast<uint8_t>(flag[i] | linked);
     int d = linked == kAllLinked ? reach : 0;
     d = through(i, 0, 3, d);  // -x, then -z
     d = through(i, 3, 2, d);  // -z, then +x
     distance[i] = static_cast<uint16_t>(d);
   }
-  for (size_t i = spans_.size(); i-- > 1;) {
+  for (size_t i = count; i-- > 1;) {
     int d = distance[i];
     d = through(i, 2, 1, d);  // +x, then +z
     d = through(i, 1, 0, d);  // +z, then -x
     distance[i] = static_cast<uint16_t>(d);
-    kept_[i] = !(flags[i] & kLedge) && d >= reach;
+    kept[i] = !(flag[i] & kLedge) && d >= reach;
   }
 }
 
 void NavOpenFloor::DropIslands(int min_cells) {
   if (min_cells <= 1) return;
-  // Each island is gathered from its first kept span, following the links into kept spans not yet gathered; kept_
+  // Each island is gathered from its first kept span, following the links into kept spans not yet gathered; kept
   // is 2 for the gathered ones, and an island too small goes back to 0.
+  const NavOpenSpan* const spans = spans_.data();
+  uint8_t* const kept = kept_.data();
   std::vector<int32_t> island;
   for (size_t start = 1; start < spans_.size(); ++start) {
-    if (kept_[start] != 1) continue;
+    if (kept[start] != 1) continue;
     island.assign(1, static_cast<int32_t>(start));
-    kept_[start] = 2;
+    kept[start] = 2;
     for (size_t k = 0; k < island.size(); ++k) {
-      for (const int32_t n : spans_[static_cast<size_t>(island[k])].links) {
-        if (kept_[static_cast<size_t>(n)] != 1) continue;
-        kept_[static_cast<size_t>(n)] = 2;
+      for (const int32_t n : spans[static_cast<size_t>(island[k])].links) {
+        if (kept[static_cast<size_t>(n)] != 1) continue;
+        kept[static_cast<size_t>(n)] = 2;
         island.push_back(n);
       }
     }
     if (island.size() < static_cast<size_t>(min_cells)) {
-      for (const int32_t i : island) kept_[static_cast<size_t>(i)] = 0;
+      for (const int32_t i : island) kept[static_cast<size_t>(i)] = 0;
     }
   }
-  for (uint8_t& kept : kept_) kept = kept != 0;
+  for (size_t i = 0; i < spans_.size(); ++i) kept[i] = kept[i] != 0;
 }
 
 }  // namespace engine
