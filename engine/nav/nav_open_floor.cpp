@@ -73,17 +73,27 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       const size_t cell = Cell(x, z);
       const int32_t begin = first_[cell];
       const int32_t end = first_[cell + 1];
-      if (x + 1 < width_ && SameSolid(solid, x, z)) {
-        // Alike columns link floor to floor: a floor's first match is its twin, as the floors below it end under it.
+      // Alike columns link floor to floor: a floor's first match is its twin, as the floors below it end under it.
+      const auto link_alike = [&](size_t other, size_t direction) {
+        const int32_t shift = first_[other] - begin;
         for (int32_t i = begin; i < end; ++i) {
-          spans_[static_cast<size_t>(i)].links[2] = i + (end - begin);
-          spans_[static_cast<size_t>(i + (end - begin))].links[0] = i;
+          spans_[static_cast<size_t>(i)].links[direction] = i + shift;
+          spans_[static_cast<size_t>(i + shift)].links[(direction + 2) % 4] = i;
         }
-      } else if (x + 1 < width_) {
-        for (int32_t i = begin; i < end; ++i) link(i, cell + 1, 2);
+      };
+      if (x + 1 < width_) {
+        if (Alike(cell, cell + 1)) {
+          link_alike(cell + 1, 2);
+        } else {
+          for (int32_t i = begin; i < end; ++i) link(i, cell + 1, 2);
+        }
       }
       if (z + 1 < depth_) {
-        for (int32_t i = begin; i < end; ++i) link(i, cell + static_cast<size_t>(width_), 1);
+        if (Alike(cell, cell + static_cast<size_t>(width_))) {
+          link_alike(cell + static_cast<size_t>(width_), 1);
+        } else {
+          for (int32_t i = begin; i < end; ++i) link(i, cell + static_cast<size_t>(width_), 1);
+        }
       }
       // This column's links are all made now: those from -x and -z came with the columns before it.
       for (int32_t i = begin; i < end; ++i) {
@@ -100,6 +110,17 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       }
     }
   }
+}
+
+bool NavOpenFloor::Alike(size_t a, size_t b) const {
+  const int32_t count = first_[a + 1] - first_[a];
+  if (first_[b + 1] - first_[b] != count) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    const NavOpenSpan& one = spans_[static_cast<size_t>(first_[a] + k)];
+    const NavOpenSpan& other = spans_[static_cast<size_t>(first_[b] + k)];
+    if (one.floor != other.floor || one.ceiling != other.ceiling) return false;
+  }
+  return true;
 }
 
 void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {

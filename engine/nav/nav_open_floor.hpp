@@ -47,10 +47,8 @@ class NavOpenFloor {
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
-  // Whether columns (x, z) and (x + 1, z) of `solid` share their spans, and so have the same floors.
-  static bool SameSolid(const NavHeightfield& solid, int x, int z) {
-    return solid.First(x, z) == solid.First(x + 1, z) && solid.End(x, z) == solid.End(x + 1, z);
-  }
+  // Whether cells `a` and `b` have the same floors under the same ceilings.
+  bool Alike(size_t a, size_t b) const;
   // Links the floors and marks in `flags` those beside a drop deeper than the climb.
   void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent, std::vector<uint8_t>& flags);
   // Keeps the spans that are no ledge and at least `radius` cells from a ledge or a floor's border.
