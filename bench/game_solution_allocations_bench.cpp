@@ -67,14 +67,15 @@ bool PlayLevel(const game_bench::CatalogueLevel& level, LevelFigures& figures, s
       error = level.path + ": " + player.Error();
       return false;
     }
-    const Level* levelBefore = currentLevel();
+    // A Ref rather than a pointer: the next level may be built where the last one was.
+    const engine::Ref<Level> levelBefore = currentLevel();
     const int sceneBefore = activeScene();
     if (trace) trace->Clear();
     const long before = testing_support::AllocationsSoFar();
     world->Step(game_bench::kFrameTime);
     const long allocations = testing_support::AllocationsSoFar() - before;
     ++figures.frames;
-    if (currentLevel() != levelBefore || activeScene() != sceneBefore) {
+    if (levelBefore != currentLevel() || activeScene() != sceneBefore) {
       ++figures.levelChangeFrames;
     } else if (allocations > 0) {
       figures.steadyAllocations += allocations;

@@ -40,6 +40,7 @@ declare -A asset_seeds=(
   [script_parser]="assets/levels"
   [level_check]="assets/levels"
   [preferences]=""
+  [json_document]="assets/levels assets/scenes assets/materials assets/animations"
 )
 
 if (($# > 0)); then

@@ -8,14 +8,14 @@ namespace {
 
 constexpr size_t kQuotedValueLimit = 40;
 
-bool ReadDouble(const Json& value, double& out, DecodeContext& context) {
-  if (!value.is_number()) return context.Fail("expected a number, got " + DescribeJson(value));
-  out = value.get<double>();
+bool ReadDouble(JsonValue value, double& out, DecodeContext& context) {
+  if (!value.IsNumber()) return context.Fail("expected a number, got " + DescribeJson(value));
+  out = value.NumberAs<double>();
   if (!std::isfinite(out)) return context.Fail("expected a finite number, got " + DescribeJson(value));
   return true;
 }
 
-bool ReadFloat(const Json& value, float& out, DecodeContext& context) {
+bool ReadFloat(JsonValue value, float& out, DecodeContext& context) {
   double wide = 0;
   if (!ReadDouble(value, wide, context)) return false;
   if (std::abs(wide) > std::numeric_limits<float>::max())
@@ -25,15 +25,15 @@ bool ReadFloat(const Json& value, float& out, DecodeContext& context) {
 }
 
 // `count` floats from an array of exactly that many numbers (or `minCount` … `count`); returns how many were read.
-size_t ReadFloats(const Json& value, float* out, size_t minCount, size_t count, const char* what,
+size_t ReadFloats(JsonValue value, float* out, size_t minCount, size_t count, const char* what,
                   DecodeContext& context) {
-  if (!value.is_array() || value.size() < minCount || value.size() > count) {
+  if (!value.IsArray() || value.Size() < minCount || value.Size() > count) {
     context.Fail(std::string("expected ") + what + ", got " + DescribeJson(value));
     return 0;
   }
-  for (size_t i = 0; i < value.size(); ++i)
-    if (!ReadFloat(value[i], out[i], context)) return 0;
-  return value.size();
+  for (JsonValue element : value.Elements())
+    if (!ReadFloat(element, *out++, context)) return 0;
+  return value.Size();
 }
 
 // Whether `value` holds at most `limit` values, itself included. Counted without recursion and stopping at the limit,
@@ -50,6 +50,35 @@ bool HasAtMostValues(const Json& value, size_t limit) {
     for (const Json& element : next) pending.push_back(&element);
   }
   return true;
+}
+
+// The library's form of a value, for describing it as the library writes it.
+Json ToLibrary(JsonValue value) {
+  switch (value.Kind()) {
+    case JsonKind::kNull:
+      return nullptr;
+    case JsonKind::kBool:
+      return value.Bool();
+    case JsonKind::kInteger:
+      return value.Integer();
+    case JsonKind::kUnsigned:
+      return value.Unsigned();
+    case JsonKind::kFloat:
+      return value.Float();
+    case JsonKind::kString:
+      return std::string(value.String());
+    case JsonKind::kArray: {
+      Json array = Json::array();
+      for (JsonValue element : value.Elements()) array.push_back(ToLibrary(element));
+      return array;
+    }
+    case JsonKind::kObject: {
+      Json object = Json::object();
+      for (const auto& [key, member] : value.Members()) object[std::string(key)] = ToLibrary(member);
+      return object;
+    }
+  }
+  return nullptr;
 }
 
 Json Floats(std::initializer_list<float> values) {
@@ -84,53 +113,60 @@ std::string DescribeJson(const Json& value) {
   return text.substr(0, kQuotedValueLimit) + "...";
 }
 
-bool FieldCodec<bool>::Decode(const Json& value, bool& out, DecodeContext& context) {
-  if (!value.is_boolean()) return context.Fail("expected a bool, got " + DescribeJson(value));
-  out = value.get<bool>();
+std::string DescribeJson(JsonValue value) {
+  // As for the library's values; a long list is not converted only to be counted (a document's values are nested at
+  // most a few hundred deep, so converting the rest recurses within reason).
+  if (value.IsObject()) return "an object";
+  if (value.IsArray() && value.ValueCount() > kQuotedValueLimit) return "a list of " + std::to_string(value.Size());
+  return DescribeJson(ToLibrary(value));
+}
+
+bool FieldCodec<bool>::Decode(JsonValue value, bool& out, DecodeContext& context) {
+  if (!value.IsBool()) return context.Fail("expected a bool, got " + DescribeJson(value));
+  out = value.Bool();
   return true;
 }
 Json FieldCodec<bool>::Encode(const bool& field, EncodeContext&) {
   return field;
 }
 
-bool FieldCodec<int>::Decode(const Json& value, int& out, DecodeContext& context) {
-  if (!value.is_number_integer()) return context.Fail("expected an integer, got " + DescribeJson(value));
-  const bool fits = value.is_number_unsigned()
-                        ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                        : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                              value.get<int64_t>() <= std::numeric_limits<int>::max();
+bool FieldCodec<int>::Decode(JsonValue value, int& out, DecodeContext& context) {
+  if (!value.IsInteger()) return context.Fail("expected an integer, got " + DescribeJson(value));
+  const bool fits = value.IsUnsigned() ? value.Unsigned() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                       : value.Integer() >= std::numeric_limits<int>::min() &&
+                                             value.Integer() <= std::numeric_limits<int>::max();
   if (!fits) return context.Fail(DescribeJson(value) + " is out of range for a 32-bit integer");
-  out = value.get<int>();
+  out = value.NumberAs<int>();
   return true;
 }
 Json FieldCodec<int>::Encode(const int& field, EncodeContext&) {
   return field;
 }
 
-bool FieldCodec<float>::Decode(const Json& value, float& out, DecodeContext& context) {
+bool FieldCodec<float>::Decode(JsonValue value, float& out, DecodeContext& context) {
   return ReadFloat(value, out, context);
 }
 Json FieldCodec<float>::Encode(const float& field, EncodeContext&) {
   return field;
 }
 
-bool FieldCodec<double>::Decode(const Json& value, double& out, DecodeContext& context) {
+bool FieldCodec<double>::Decode(JsonValue value, double& out, DecodeContext& context) {
   return ReadDouble(value, out, context);
 }
 Json FieldCodec<double>::Encode(const double& field, EncodeContext&) {
   return field;
 }
 
-bool FieldCodec<std::string>::Decode(const Json& value, std::string& out, DecodeContext& context) {
-  if (!value.is_string()) return context.Fail("expected a string, got " + DescribeJson(value));
-  out = value.get<std::string>();
+bool FieldCodec<std::string>::Decode(JsonValue value, std::string& out, DecodeContext& context) {
+  if (!value.IsString()) return context.Fail("expected a string, got " + DescribeJson(value));
+  out = value.String();
   return true;
 }
 Json FieldCodec<std::string>::Encode(const std::string& field, EncodeContext&) {
   return field;
 }
 
-bool FieldCodec<Vec2>::Decode(const Json& value, Vec2& out, DecodeContext& context) {
+bool FieldCodec<Vec2>::Decode(JsonValue value, Vec2& out, DecodeContext& context) {
   float v[2];
   if (!ReadFloats(value, v, 2, 2, "[x, y]", context)) return false;
   out = Vec2(v[0], v[1]);
@@ -140,7 +176,7 @@ Json FieldCodec<Vec2>::Encode(const Vec2& field, EncodeContext&) {
   return Floats({field.x, field.y});
 }
 
-bool FieldCodec<Vec3>::Decode(const Json& value, Vec3& out, DecodeContext& context) {
+bool FieldCodec<Vec3>::Decode(JsonValue value, Vec3& out, DecodeContext& context) {
   float v[3];
   if (!ReadFloats(value, v, 3, 3, "[x, y, z]", context)) return false;
   out = Vec3(v[0], v[1], v[2]);
@@ -150,7 +186,7 @@ Json FieldCodec<Vec3>::Encode(const Vec3& field, EncodeContext&) {
   return Floats({field.x, field.y, field.z});
 }
 
-bool FieldCodec<Vec4>::Decode(const Json& value, Vec4& out, DecodeContext& context) {
+bool FieldCodec<Vec4>::Decode(JsonValue value, Vec4& out, DecodeContext& context) {
   float v[4];
   if (!ReadFloats(value, v, 4, 4, "[x, y, z, w]", context)) return false;
   out = Vec4(v[0], v[1], v[2], v[3]);
@@ -160,7 +196,7 @@ Json FieldCodec<Vec4>::Encode(const Vec4& field, EncodeContext&) {
   return Floats({field.x, field.y, field.z, field.w});
 }
 
-bool FieldCodec<Quat>::Decode(const Json& value, Quat& out, DecodeContext& context) {
+bool FieldCodec<Quat>::Decode(JsonValue value, Quat& out, DecodeContext& context) {
   float v[3];
   if (!ReadFloats(value, v, 3, 3, "Euler angles in degrees [x, y, z]", context)) return false;
   out = math::FromEuler(Vec3(v[0], v[1], v[2]));
@@ -171,7 +207,7 @@ Json FieldCodec<Quat>::Encode(const Quat& field, EncodeContext&) {
   return Floats({degrees.x, degrees.y, degrees.z});
 }
 
-bool FieldCodec<Color>::Decode(const Json& value, Color& out, DecodeContext& context) {
+bool FieldCodec<Color>::Decode(JsonValue value, Color& out, DecodeContext& context) {
   float v[4] = {0, 0, 0, 1};
   if (!ReadFloats(value, v, 3, 4, "a colour [r, g, b] or [r, g, b, a]", context)) return false;
   out = Color{v[0], v[1], v[2], v[3]};
@@ -181,7 +217,7 @@ Json FieldCodec<Color>::Encode(const Color& field, EncodeContext&) {
   return Floats({field.r, field.g, field.b, field.a});
 }
 
-bool FieldCodec<std::pair<float, float>>::Decode(const Json& value, std::pair<float, float>& out,
+bool FieldCodec<std::pair<float, float>>::Decode(JsonValue value, std::pair<float, float>& out,
                                                  DecodeContext& context) {
   float v[2];
   if (!ReadFloats(value, v, 2, 2, "a range [min, max]", context)) return false;
@@ -193,7 +229,7 @@ Json FieldCodec<std::pair<float, float>>::Encode(const std::pair<float, float>& 
   return Floats({field.first, field.second});
 }
 
-bool FailUnknownEnumName(const Json& value, std::span<const std::string_view> names, DecodeContext& context) {
+bool FailUnknownEnumName(JsonValue value, std::span<const std::string_view> names, DecodeContext& context) {
   std::string list;
   for (std::string_view name : names) {
     if (!list.empty()) list += ", ";
@@ -202,7 +238,7 @@ bool FailUnknownEnumName(const Json& value, std::span<const std::string_view> na
   return context.Fail("expected one of " + list + ", got " + DescribeJson(value));
 }
 
-bool FailNotAnArray(const Json& value, DecodeContext& context) {
+bool FailNotAnArray(JsonValue value, DecodeContext& context) {
   return context.Fail("expected a list, got " + DescribeJson(value));
 }
 
@@ -211,7 +247,7 @@ bool FailMissingComponent(std::string_view path, std::type_index type, DecodeCon
   return context.Fail(std::string("\"").append(path) + "\" has no component of type " + DisplayTypeName(type));
 }
 
-bool FailNotAPath(const Json& value, DecodeContext& context) {
+bool FailNotAPath(JsonValue value, DecodeContext& context) {
   return context.Fail("expected a path or null, got " + DescribeJson(value));
 }
 
@@ -222,7 +258,7 @@ Json EncodeObjectPath(const GameObject* object, EncodeContext& context) {
   return nullptr;
 }
 
-bool FailAssetNotLoaded(const Json& value, const AssetError& error, DecodeContext& context) {
+bool FailAssetNotLoaded(JsonValue value, const AssetError& error, DecodeContext& context) {
   bool first = true;
   for (const std::string& message : error.messages) {
     context.Fail((first ? "cannot load " + DescribeJson(value) + ": " : std::string("  and: ")) + message);

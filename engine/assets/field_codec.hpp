@@ -16,16 +16,18 @@
 
 #include "engine/assets/asset_database.hpp"
 #include "engine/assets/field_value.hpp"
+#include "engine/assets/json_document.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/math.hpp"
 
-// How each kind of serialized field is read from a file, copied into a component and written back. Adding a kind is
-// one FieldCodec specialisation:
+// How each kind of serialized field is read from a file, copied into a component and written back. Files are read
+// with the engine's own JSON reader (json_document.hpp) and written with the JSON library (Json). Adding a kind is one
+// FieldCodec specialisation:
 //
 //   template <> struct FieldCodec<MyKind> {
 //     using Stored = ...;  // what parsing keeps (often MyKind itself); default-constructible and copyable
-//     static bool Decode(const Json& value, Stored& out, DecodeContext& context);   // parse time; false = error
+//     static bool Decode(JsonValue value, Stored& out, DecodeContext& context);     // parse time; false = error
 //     static bool Apply(const Stored& stored, MyKind& field, ApplyContext& context); // each instantiation
 //     static Json Encode(const MyKind& field, EncodeContext& context);              // saving
 //   };
@@ -90,6 +92,7 @@ class EncodeContext {
 
 // The value as quoted in error messages: `"yes"`, `2.5`, `[0,1]`, `an object`, `a list of 12`, `nan`.
 std::string DescribeJson(const Json& value);
+std::string DescribeJson(JsonValue value);
 // See TypeRegistry::DisplayName.
 std::string DisplayTypeName(std::type_index type);
 
@@ -116,72 +119,72 @@ struct ValueCodec {
 // true / false.
 template <>
 struct FieldCodec<bool> : ValueCodec<bool> {
-  static bool Decode(const Json& value, bool& out, DecodeContext& context);
+  static bool Decode(JsonValue value, bool& out, DecodeContext& context);
   static Json Encode(const bool& field, EncodeContext& context);
 };
 
 // A JSON integer in the 32-bit range; fractions are refused, not rounded.
 template <>
 struct FieldCodec<int> : ValueCodec<int> {
-  static bool Decode(const Json& value, int& out, DecodeContext& context);
+  static bool Decode(JsonValue value, int& out, DecodeContext& context);
   static Json Encode(const int& field, EncodeContext& context);
 };
 
 // Any finite number that fits a float.
 template <>
 struct FieldCodec<float> : ValueCodec<float> {
-  static bool Decode(const Json& value, float& out, DecodeContext& context);
+  static bool Decode(JsonValue value, float& out, DecodeContext& context);
   static Json Encode(const float& field, EncodeContext& context);
 };
 
 // Any finite number.
 template <>
 struct FieldCodec<double> : ValueCodec<double> {
-  static bool Decode(const Json& value, double& out, DecodeContext& context);
+  static bool Decode(JsonValue value, double& out, DecodeContext& context);
   static Json Encode(const double& field, EncodeContext& context);
 };
 
 template <>
 struct FieldCodec<std::string> : ValueCodec<std::string> {
-  static bool Decode(const Json& value, std::string& out, DecodeContext& context);
+  static bool Decode(JsonValue value, std::string& out, DecodeContext& context);
   static Json Encode(const std::string& field, EncodeContext& context);
 };
 
 // [x, y], [x, y, z], [x, y, z, w]: finite floats.
 template <>
 struct FieldCodec<Vec2> : ValueCodec<Vec2> {
-  static bool Decode(const Json& value, Vec2& out, DecodeContext& context);
+  static bool Decode(JsonValue value, Vec2& out, DecodeContext& context);
   static Json Encode(const Vec2& field, EncodeContext& context);
 };
 template <>
 struct FieldCodec<Vec3> : ValueCodec<Vec3> {
-  static bool Decode(const Json& value, Vec3& out, DecodeContext& context);
+  static bool Decode(JsonValue value, Vec3& out, DecodeContext& context);
   static Json Encode(const Vec3& field, EncodeContext& context);
 };
 template <>
 struct FieldCodec<Vec4> : ValueCodec<Vec4> {
-  static bool Decode(const Json& value, Vec4& out, DecodeContext& context);
+  static bool Decode(JsonValue value, Vec4& out, DecodeContext& context);
   static Json Encode(const Vec4& field, EncodeContext& context);
 };
 
 // Euler angles in degrees [x, y, z], applied as the engine applies them (math::FromEuler).
 template <>
 struct FieldCodec<Quat> : ValueCodec<Quat> {
-  static bool Decode(const Json& value, Quat& out, DecodeContext& context);
+  static bool Decode(JsonValue value, Quat& out, DecodeContext& context);
   static Json Encode(const Quat& field, EncodeContext& context);
 };
 
 // [r, g, b, a] or [r, g, b] (opaque), finite floats, usually 0 … 1.
 template <>
 struct FieldCodec<Color> : ValueCodec<Color> {
-  static bool Decode(const Json& value, Color& out, DecodeContext& context);
+  static bool Decode(JsonValue value, Color& out, DecodeContext& context);
   static Json Encode(const Color& field, EncodeContext& context);
 };
 
 // A range [min, max] of finite floats with min <= max.
 template <>
 struct FieldCodec<std::pair<float, float>> : ValueCodec<std::pair<float, float>> {
-  static bool Decode(const Json& value, std::pair<float, float>& out, DecodeContext& context);
+  static bool Decode(JsonValue value, std::pair<float, float>& out, DecodeContext& context);
   static Json Encode(const std::pair<float, float>& field, EncodeContext& context);
 };
 
@@ -201,16 +204,16 @@ template <class E>
 struct EnumNames;
 
 // Fails with the list of valid names; Encode is only given values that have names.
-bool FailUnknownEnumName(const Json& value, std::span<const std::string_view> names, DecodeContext& context);
+bool FailUnknownEnumName(JsonValue value, std::span<const std::string_view> names, DecodeContext& context);
 
 template <class E>
 requires std::is_enum_v<E> && requires {
   EnumNames<E>::kNames;
 }
 struct FieldCodec<E> : ValueCodec<E> {
-  static bool Decode(const Json& value, E& out, DecodeContext& context) {
-    if (value.is_string()) {
-      const auto& text = value.get_ref<const std::string&>();
+  static bool Decode(JsonValue value, E& out, DecodeContext& context) {
+    if (value.IsString()) {
+      const std::string_view text = value.String();
       for (const auto& entry : EnumNames<E>::kNames) {
         if (entry.name == text) {
           out = entry.value;
@@ -232,7 +235,7 @@ struct FieldCodec<E> : ValueCodec<E> {
 
 // --- lists -----------------------------------------------------------------------------------------------------
 
-bool FailNotAnArray(const Json& value, DecodeContext& context);
+bool FailNotAnArray(JsonValue value, DecodeContext& context);
 
 // A JSON array of any field kind; every element is checked and every bad one reported.
 template <class T>
@@ -241,15 +244,16 @@ struct FieldCodec<std::vector<T>> {
   using Element = FieldCodec<T>;
   using Stored = std::vector<typename Element::Stored>;
 
-  static bool Decode(const Json& value, Stored& out, DecodeContext& context) {
-    if (!value.is_array()) return FailNotAnArray(value, context);
+  static bool Decode(JsonValue value, Stored& out, DecodeContext& context) {
+    if (!value.IsArray()) return FailNotAnArray(value, context);
     out.clear();
-    out.reserve(value.size());
+    out.reserve(value.Size());
     bool ok = true;
-    for (size_t i = 0; i < value.size(); ++i) {
-      ElementScope scope(context, i);
+    size_t index = 0;
+    for (JsonValue item : value.Elements()) {
+      ElementScope scope(context, index++);
       typename Element::Stored element{};  // a temporary, so that std::vector<bool> works too
-      ok = Element::Decode(value[i], element, context) && ok;
+      ok = Element::Decode(item, element, context) && ok;
       out.push_back(std::move(element));
     }
     return ok;
@@ -275,7 +279,7 @@ struct FieldCodec<std::vector<T>> {
 
 // Records "no component of type X" for a reference whose target lacks one.
 bool FailMissingComponent(std::string_view path, std::type_index type, DecodeContext& context);
-bool FailNotAPath(const Json& value, DecodeContext& context);
+bool FailNotAPath(JsonValue value, DecodeContext& context);
 Json EncodeObjectPath(const GameObject* object, EncodeContext& context);
 
 // The object path as a string, or null for an empty reference. Ref<GameObject> is the object, Ref<Transform> its
@@ -284,10 +288,10 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   using Stored = std::optional<TemplateNodeIndex>;
 
-  static bool Decode(const Json& value, Stored& out, DecodeContext& context) {
-    if (value.is_null()) return true;
-    if (!value.is_string()) return FailNotAPath(value, context);
-    const auto& path = value.get_ref<const std::string&>();
+  static bool Decode(JsonValue value, Stored& out, DecodeContext& context) {
+    if (value.IsNull()) return true;
+    if (!value.IsString()) return FailNotAPath(value, context);
+    const std::string_view path = value.String();
     out = context.FindObject(path);
     if (!out) return false;
     if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>) {
@@ -326,7 +330,7 @@ struct FieldCodec<Ref<T>> {
 
 // --- references to other assets --------------------------------------------------------------------------------
 
-bool FailAssetNotLoaded(const Json& value, const AssetError& error, DecodeContext& context);
+bool FailAssetNotLoaded(JsonValue value, const AssetError& error, DecodeContext& context);
 Json EncodeAssetPath(const void* asset, EncodeContext& context);
 
 // An asset path (relative to the asset folder), or null for none. The asset is loaded through the database's loader
@@ -334,10 +338,10 @@ Json EncodeAssetPath(const void* asset, EncodeContext& context);
 // template (std::shared_ptr<const Template>, see template.hpp) is one such asset.
 template <class T>
 struct FieldCodec<std::shared_ptr<const T>> : ValueCodec<std::shared_ptr<const T>> {
-  static bool Decode(const Json& value, std::shared_ptr<const T>& out, DecodeContext& context) {
-    if (value.is_null()) return true;
-    if (!value.is_string()) return FailNotAPath(value, context);
-    auto loaded = context.Assets().template Load<T>(value.get_ref<const std::string&>());
+  static bool Decode(JsonValue value, std::shared_ptr<const T>& out, DecodeContext& context) {
+    if (value.IsNull()) return true;
+    if (!value.IsString()) return FailNotAPath(value, context);
+    auto loaded = context.Assets().template Load<T>(value.String());
     if (!loaded) return FailAssetNotLoaded(value, loaded.Error(), context);
     out = std::move(*loaded);
     return true;

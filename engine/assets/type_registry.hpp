@@ -25,7 +25,7 @@ class FieldInfo {
    public:
     virtual ~Access() = default;
     // The value a file gives, decoded at parse time into what instantiation copies in; null after recording errors.
-    virtual std::unique_ptr<const FieldValue> Decode(const Json& value, DecodeContext& context) const = 0;
+    virtual std::unique_ptr<const FieldValue> Decode(JsonValue value, DecodeContext& context) const = 0;
     virtual Json Encode(const Component& component, EncodeContext& context) const = 0;
   };
 
@@ -33,7 +33,7 @@ class FieldInfo {
       : name_(std::move(name)), access_(std::move(access)) {}
 
   const std::string& Name() const { return name_; }
-  std::unique_ptr<const FieldValue> Decode(const Json& value, DecodeContext& context) const {
+  std::unique_ptr<const FieldValue> Decode(JsonValue value, DecodeContext& context) const {
     return access_->Decode(value, context);
   }
   Json Encode(const Component& component, EncodeContext& context) const { return access_->Encode(component, context); }
@@ -148,7 +148,7 @@ class TypeBuilder {
    public:
     explicit MemberAccess(M C::*member) : member_(member) {}
 
-    std::unique_ptr<const FieldValue> Decode(const Json& value, DecodeContext& context) const override {
+    std::unique_ptr<const FieldValue> Decode(JsonValue value, DecodeContext& context) const override {
       auto decoded = std::make_unique<Decoded>(member_);
       if (!FieldCodec<M>::Decode(value, decoded->stored, context)) return nullptr;
       return decoded;

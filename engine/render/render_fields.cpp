@@ -26,16 +26,16 @@ class MemberContext final : public DecodeContext {
 
 }  // namespace
 
-bool FieldCodec<ParticleSettings>::Decode(const Json& value, ParticleSettings& out, DecodeContext& context) {
-  if (!value.is_object()) return context.Fail("expected an object of particle settings, got " + DescribeJson(value));
+bool FieldCodec<ParticleSettings>::Decode(JsonValue value, ParticleSettings& out, DecodeContext& context) {
+  if (!value.IsObject()) return context.Fail("expected an object of particle settings, got " + DescribeJson(value));
   out = ParticleSettings{};
   const auto anything = [](auto) { return true; };
   const auto atLeastZero = [](auto v) { return v >= 0; };
   bool ok = true;
-  for (const auto& [key, member] : value.items()) {
+  for (const auto& [key, member] : value.Members()) {
     MemberContext named(context, key);
     // Decodes the member into `field`, then checks it against `valid`, failing with `rule`.
-    const auto read = [&, &json = member](auto& field, auto valid, std::string_view rule) {
+    const auto read = [&, json = member](auto& field, auto valid, std::string_view rule) {
       using Kind = std::remove_reference_t<decltype(field)>;
       return FieldCodec<Kind>::Decode(json, field, named) && (valid(field) || named.Fail(rule));
     };

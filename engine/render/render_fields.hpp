@@ -41,7 +41,7 @@ inline constexpr bool kSharedMutableAsset<RenderTexture> = true;
 template <class T>
 requires kSharedMutableAsset<T>
 struct FieldCodec<std::shared_ptr<T>> : ValueCodec<std::shared_ptr<T>> {
-  static bool Decode(const Json& value, std::shared_ptr<T>& out, DecodeContext& context) {
+  static bool Decode(JsonValue value, std::shared_ptr<T>& out, DecodeContext& context) {
     std::shared_ptr<const T> loaded;
     if (!FieldCodec<std::shared_ptr<const T>>::Decode(value, loaded, context)) return false;
     out = std::const_pointer_cast<T>(std::move(loaded));
@@ -57,7 +57,7 @@ struct FieldCodec<std::shared_ptr<T>> : ValueCodec<std::shared_ptr<T>> {
 // refused, naming the member.
 template <>
 struct FieldCodec<ParticleSettings> : ValueCodec<ParticleSettings> {
-  static bool Decode(const Json& value, ParticleSettings& out, DecodeContext& context);
+  static bool Decode(JsonValue value, ParticleSettings& out, DecodeContext& context);
   static Json Encode(const ParticleSettings& field, EncodeContext& context);
 };
 

@@ -6,27 +6,28 @@
 
 namespace engine {
 
-bool FieldCodec<AnimationCurve>::Decode(const Json& value, AnimationCurve& out, DecodeContext& context) {
-  if (!value.is_array() || value.empty())
+bool FieldCodec<AnimationCurve>::Decode(JsonValue value, AnimationCurve& out, DecodeContext& context) {
+  if (!value.IsArray() || value.Empty())
     return context.Fail("expected a list of curve keys [time, value(, inTangent, outTangent)], got " +
                         DescribeJson(value));
   std::vector<Keyframe> keys;
   bool ok = true;
-  for (size_t i = 0; i < value.size(); ++i) {
-    ElementScope element(context, i);
-    const Json& key = value[i];
-    if (!key.is_array() || (key.size() != 2 && key.size() != 4)) {
+  size_t index = 0;
+  for (JsonValue key : value.Elements()) {
+    ElementScope element(context, index++);
+    if (!key.IsArray() || (key.Size() != 2 && key.Size() != 4)) {
       ok = context.Fail("expected [time, value] or [time, value, inTangent, outTangent], got " + DescribeJson(key));
       continue;
     }
     float numbers[4] = {0, 0, 0, 0};
     bool keyOk = true;
-    for (size_t n = 0; n < key.size(); ++n) {
-      if (!key[n].is_number() || !std::isfinite(key[n].get<double>())) {
+    float* number = numbers;
+    for (JsonValue part : key.Elements()) {
+      if (!part.IsNumber() || !std::isfinite(part.NumberAs<double>())) {
         keyOk = context.Fail("expected finite numbers, got " + DescribeJson(key));
         break;
       }
-      numbers[n] = key[n].get<float>();
+      *number++ = part.NumberAs<float>();
     }
     if (!keyOk) {
       ok = false;

@@ -11,7 +11,7 @@ namespace engine {
 // finite numbers, in any order. An empty list is refused: a curve that always answers 0 would freeze what it eases.
 template <>
 struct FieldCodec<AnimationCurve> : ValueCodec<AnimationCurve> {
-  static bool Decode(const Json& value, AnimationCurve& out, DecodeContext& context);
+  static bool Decode(JsonValue value, AnimationCurve& out, DecodeContext& context);
   static Json Encode(const AnimationCurve& field, EncodeContext& context);
 };
 

@@ -174,21 +174,21 @@ void MultiplierBonusPanel::RecalculateRanges(MultipierBonusData& multipierBonusD
 
 namespace engine {
 
-bool FieldCodec<MultipierBonusData>::Decode(const Json& value, MultipierBonusData& out, DecodeContext& context) {
-  if (!value.is_object()) {
+bool FieldCodec<MultipierBonusData>::Decode(JsonValue value, MultipierBonusData& out, DecodeContext& context) {
+  if (!value.IsObject()) {
     return context.Fail("expected a zone {\"multiplyScoreValue\": number, \"minMaxOffset\": [min, max]}, got " +
                         DescribeJson(value));
   }
   float multiplyScoreValue = 0;
   std::pair<float, float> minMaxOffset{0.0f, 0.0f};
   bool ok = true;
-  for (const auto& [key, entry] : value.items()) {
+  for (const auto& [key, entry] : value.Members()) {
     if (key == "multiplyScoreValue") {
       ok = FieldCodec<float>::Decode(entry, multiplyScoreValue, context) && ok;
     } else if (key == "minMaxOffset") {
       ok = FieldCodec<std::pair<float, float>>::Decode(entry, minMaxOffset, context) && ok;
     } else {
-      ok = context.Fail("unknown zone key \"" + key + "\"");
+      ok = context.Fail(std::string("unknown zone key \"").append(key) + "\"");
     }
   }
   out = MultipierBonusData(multiplyScoreValue, minMaxOffset);

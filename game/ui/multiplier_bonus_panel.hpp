@@ -144,7 +144,7 @@ struct EnumNames<MultiplierBonusPanel::MoveType> {
 // (0, and [0, 0]).
 template <>
 struct FieldCodec<MultipierBonusData> : ValueCodec<MultipierBonusData> {
-  static bool Decode(const Json& value, MultipierBonusData& out, DecodeContext& context);
+  static bool Decode(JsonValue value, MultipierBonusData& out, DecodeContext& context);
   static Json Encode(const MultipierBonusData& field, EncodeContext& context);
 };
 
