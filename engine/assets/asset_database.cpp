@@ -77,22 +77,35 @@ void AssetDatabase::RegisterErasedLoader(std::type_index kind, ErasedLoader load
 }
 
 AssetResult<std::string> AssetDatabase::NormalizePath(std::string_view path) {
-  const std::string quoted = "asset path \"" + std::string(path) + "\"";
+  // Put into words only for a problem: a level's fields name hundreds of paths.
+  const auto quoted = [whole = path] { return "asset path \"" + std::string(whole) + "\""; };
   if (path.empty()) return AssetError::Of("empty asset path");
-  if (path.front() == '/') return AssetError::Of(quoted + " is absolute; asset paths are relative to the asset folder");
-  if (path.find('\\') != std::string_view::npos) return AssetError::Of(quoted + " uses '\\'; separate with '/'");
+  if (path.front() == '/')
+    return AssetError::Of(quoted() + " is absolute; asset paths are relative to the asset folder");
+  if (path.find('\\') != std::string_view::npos) return AssetError::Of(quoted() + " uses '\\'; separate with '/'");
   std::string normal;
   while (!path.empty()) {
     const size_t slash = path.find('/');
     const std::string_view step = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (step.empty() || step == ".") continue;
-    if (step == "..") return AssetError::Of(quoted + " leaves the asset folder");
+    if (step == "..") return AssetError::Of(quoted() + " leaves the asset folder");
     if (!normal.empty()) normal += '/';
     normal += step;
   }
-  if (normal.empty()) return AssetError::Of(quoted + " names no file");
+  if (normal.empty()) return AssetError::Of(quoted() + " names no file");
   return normal;
+}
+
+bool AssetDatabase::IsNormalPath(std::string_view path) {
+  if (path.empty() || path.find('\\') != std::string_view::npos) return false;
+  while (true) {
+    const size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    if (step.empty() || step == "." || step == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    path.remove_prefix(slash + 1);
+  }
 }
 
 AssetResult<std::filesystem::path> AssetDatabase::Resolve(std::string_view path) const {
@@ -152,6 +165,9 @@ void AssetDatabase::AddFile(std::string_view path, std::string contents) {
 }
 
 AssetDatabase::ErasedResult AssetDatabase::LoadErased(std::type_index kind, std::string_view path) {
+  // A path that is already normal finds a cached asset without a copy of it being made.
+  if (IsNormalPath(path))
+    if (auto cached = cache_.find(KeyView{kind, path}); cached != cache_.end()) return cached->second;
   auto normal = NormalizePath(path);
   if (!normal) return normal.Error();
   Key key{kind, *normal};

@@ -97,8 +97,25 @@ class AssetDatabase {
   using ErasedResult = AssetResult<std::shared_ptr<const void>>;
   using ErasedLoader = std::function<ErasedResult(const AssetSource&)>;
   using Key = std::pair<std::type_index, std::string>;
+  struct KeyView {
+    std::type_index kind;
+    std::string_view path;
+  };
+  // Orders keys and views of keys alike, so that a cached asset is found by a view.
+  struct KeyOrder {
+    using is_transparent = void;
+    static KeyView View(const Key& key) { return {key.first, key.second}; }
+    static KeyView View(const KeyView& key) { return key; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const KeyView x = View(a), y = View(b);
+      return x.kind != y.kind ? x.kind < y.kind : x.path < y.path;
+    }
+  };
 
   static void RegisterErasedLoader(std::type_index kind, ErasedLoader loader);
+  // Whether NormalizePath would give `path` back as it is.
+  static bool IsNormalPath(std::string_view path);
   ErasedResult LoadErased(std::type_index kind, std::string_view path);
 
   std::filesystem::path root_;
@@ -106,7 +123,7 @@ class AssetDatabase {
   mutable std::filesystem::path canonicalRoot_;
   mutable std::map<std::string, std::filesystem::path, std::less<>> canonicalFolders_;
   std::map<std::string, std::string, std::less<>> memoryFiles_;
-  std::map<Key, std::shared_ptr<const void>> cache_;
+  std::map<Key, std::shared_ptr<const void>, KeyOrder> cache_;
   std::unordered_map<const void*, std::string> paths_;
   std::set<Key> loading_;  // loads in progress, to refuse an asset that refers to itself
 };

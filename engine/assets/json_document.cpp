@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <unordered_set>
 
 namespace engine {
@@ -13,8 +12,25 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Per byte: whether it is JSON's whitespace, and whether a string may hold it as it is (not a quote, a backslash, a
+// control character or the start of a multi-byte UTF-8 sequence). A table, for the two loops most bytes pass through.
+struct ByteClasses {
+  bool space[256] = {};
+  bool plain[256] = {};
+
+  constexpr ByteClasses() {
+    for (unsigned char byte : {' ', '\n', '\r', '\t'}) space[byte] = true;
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  }
+};
+constexpr ByteClasses kBytes;
+
 bool IsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  return kBytes.space[static_cast<unsigned char>(c)];
+}
+
+bool IsPlain(char c) {
+  return kBytes.plain[static_cast<unsigned char>(c)];
 }
 
 // The value of a hexadecimal digit, or -1.
@@ -96,7 +112,7 @@ class JsonDocument::Reader {
 
   void Read() {
     // Most values of a level take a few bytes of text each.
-    document_.nodes_.reserve(static_cast<size_t>(end_ - begin_) / 8 + 1);
+    document_.nodes_.reserve(static_cast<size_t>(end_ - begin_) / 6 + 1);
     document_.wellFormed_ = ReadText();
     document_.errorOffset_ = document_.wellFormed_ ? 0 : static_cast<size_t>(p_ - begin_);
   }
@@ -107,8 +123,8 @@ class JsonDocument::Reader {
     uint32_t count;     // elements or members so far
     uint32_t firstKey;  // an object's keys are keys_[firstKey...]
     // An object of files has a few keys, compared one by one for a repeat; one of many keys (a hostile file) gets a
-    // set, so that it costs no square time.
-    std::unique_ptr<std::unordered_set<std::string_view>> manyKeys;
+    // set of keySets_, so that it costs no square time.
+    bool manyKeys;
   };
   static constexpr size_t kFewKeys = 16;
 
@@ -140,9 +156,10 @@ class JsonDocument::Reader {
         continue;
       }
       // After a value: the end of its container, the next element or member, or the end of the text.
-      if (objects_.empty()) return p_ == end_;
+      // The library takes a NUL byte for the end of the text (the end of a C string), and so does the reader.
+      if (objects_.empty()) return p_ == end_ || *p_ == '\0';
       if (p_ == end_) return false;
-      const bool inObject = objects_.back();
+      const bool inObject = objects_.back() == kObject;
       if (*p_ == (inObject ? '}' : ']')) {
         ++p_;
         Close();
@@ -205,7 +222,7 @@ class JsonDocument::Reader {
   }
 
   void OpenContainer(JsonKind kind) {
-    objects_.push_back(kind == JsonKind::kObject);
+    objects_.push_back(kind == JsonKind::kObject ? kObject : kArray);
     if (tooDeep_) return;
     if (open_.size() >= limits_.maxNesting) {
       tooDeep_ = true;
@@ -213,7 +230,8 @@ class JsonDocument::Reader {
       return;
     }
     Add(kind);
-    open_.push_back({static_cast<uint32_t>(document_.nodes_.size() - 1), 0, static_cast<uint32_t>(keys_.size()), {}});
+    open_.push_back(
+        {static_cast<uint32_t>(document_.nodes_.size() - 1), 0, static_cast<uint32_t>(keys_.size()), false});
   }
 
   void Close() {
@@ -223,6 +241,7 @@ class JsonDocument::Reader {
     node.length = open_.back().count;
     node.extent = static_cast<uint32_t>(document_.nodes_.size() - open_.back().node);
     keys_.resize(open_.back().firstKey);
+    if (open_.back().manyKeys) keySets_.pop_back();
     open_.pop_back();
   }
 
@@ -245,12 +264,15 @@ class JsonDocument::Reader {
   // Whether the innermost object had `key` before; adds it.
   bool Repeats(std::string_view key) {
     Open& object = open_.back();
-    if (object.manyKeys) return !object.manyKeys->insert(key).second;
-    if (std::find(keys_.begin() + object.firstKey, keys_.end(), key) != keys_.end()) return true;
+    if (object.manyKeys) return !keySets_.back().insert(key).second;
+    // The length and the first byte tell most keys apart without comparing the rest.
+    for (auto known = keys_.begin() + object.firstKey; known != keys_.end(); ++known)
+      if (known->size() == key.size() && (key.empty() || ((*known)[0] == key[0] && *known == key))) return true;
     keys_.push_back(key);
-    if (keys_.size() - object.firstKey > kFewKeys)
-      object.manyKeys =
-          std::make_unique<std::unordered_set<std::string_view>>(keys_.begin() + object.firstKey, keys_.end());
+    if (keys_.size() - object.firstKey > kFewKeys) {
+      keySets_.emplace_back(keys_.begin() + object.firstKey, keys_.end());
+      object.manyKeys = true;
+    }
     return false;
   }
 
@@ -270,6 +292,10 @@ class JsonDocument::Reader {
   bool ReadString(std::string_view& out) {
     const char* start = ++p_;
     while (p_ != end_) {
+      if (IsPlain(*p_)) {
+        ++p_;
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(*p_);
       if (byte == '"') {
         out = {start, static_cast<size_t>(p_ - start)};
@@ -277,14 +303,9 @@ class JsonDocument::Reader {
         return true;
       }
       if (byte == '\\') return ReadEscapedString(start, out);
-      if (byte < 0x20) return false;
-      if (byte < 0x80) {
-        ++p_;
-      } else {
-        const size_t length = Utf8Length(p_, end_);
-        if (length == 0) return false;
-        p_ += length;
-      }
+      const size_t length = byte < 0x80 ? 0 : Utf8Length(p_, end_);  // a control character is never plain
+      if (length == 0) return false;
+      p_ += length;
     }
     return false;
   }
@@ -478,11 +499,13 @@ class JsonDocument::Reader {
   const char* p_;
   const char* const end_;
   const Limits limits_;
-  std::vector<bool> objects_;  // per open container, outermost first: whether it is an object (kept even when too deep)
-  std::vector<Open> open_;     // the open containers being kept
+  enum Container : uint8_t { kArray, kObject };
+  std::vector<Container> objects_;      // per open container, outermost first (kept even when too deep)
+  std::vector<Open> open_;              // the open containers being kept
   std::vector<std::string_view> keys_;  // the keys of the open objects being kept, outermost first
-  std::string_view key_;                // the key of the member whose value comes next
-  bool tooDeep_ = false;                // past Limits::maxNesting: only the syntax is checked from there on
+  std::vector<std::unordered_set<std::string_view>> keySets_;  // of the open objects of many keys, outermost first
+  std::string_view key_;                                       // the key of the member whose value comes next
+  bool tooDeep_ = false;  // past Limits::maxNesting: only the syntax is checked from there on
 };
 
 JsonDocument::JsonDocument(std::string_view text, Limits limits) {

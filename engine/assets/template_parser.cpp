@@ -1,5 +1,6 @@
 #include "engine/assets/template_parser.hpp"
 
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -93,7 +94,7 @@ class Parser {
       context.Fail("empty object path");
       return std::nullopt;
     }
-    const std::vector<TemplateNodeIndex>* candidates = &roots_;
+    TemplateNodeIndex firstCandidate = firstRoot_;
     std::optional<TemplateNodeIndex> current;
     std::string_view rest = path;
     while (!rest.empty() || !current) {
@@ -106,7 +107,8 @@ class Parser {
       };
       rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
       size_t matches = 0;
-      for (TemplateNodeIndex candidate : *candidates) {
+      for (TemplateNodeIndex candidate = firstCandidate; candidate != kNone;
+           candidate = links_[candidate].nextSibling) {
         if (objects_[candidate].name != step) continue;
         if (matches++ == 0) current = candidate;
       }
@@ -119,7 +121,7 @@ class Parser {
                      Quote(step) + " " + where());
         return std::nullopt;
       }
-      candidates = &children_[*current];
+      firstCandidate = links_[*current].firstChild;
     }
     return current;
   }
@@ -198,8 +200,11 @@ class Parser {
     }
     object.path.append(object.name);
     object.parent = parent;
-    children_.emplace_back();
-    (parent ? children_[*parent] : roots_).push_back(index);
+    links_.push_back({});
+    TemplateNodeIndex& first = parent ? links_[*parent].firstChild : firstRoot_;
+    TemplateNodeIndex& last = parent ? links_[*parent].lastChild : lastRoot_;
+    (last == kNone ? first : links_[last].nextSibling) = index;
+    last = index;
     // Reads the path afresh: `objects_` grows while children are read.
     const auto at = [&] { return name_ + ": " + objects_[index].path; };
 
@@ -247,6 +252,7 @@ class Parser {
       if (!components->IsArray()) {
         Error(at() + ": components: expected a list, got " + DescribeJson(*components));
       } else {
+        objects_[index].components.reserve(components->Size());
         size_t number = 0;
         for (JsonValue component : components->Elements()) ReadComponent(component, index, number++);
       }
@@ -305,6 +311,7 @@ class Parser {
   void DecodeFields(const PendingFields& pending) {
     TemplateObject& object = objects_[pending.object];
     TemplateComponent& component = object.components[pending.component];
+    component.fields.reserve(pending.fields.Size());
     for (const auto& [key, value] : pending.fields.Members()) {
       const FieldInfo* field = component.type->FindField(key);
       if (!field) {
@@ -319,8 +326,17 @@ class Parser {
   std::string name_;
   AssetDatabase& assets_;
   std::vector<TemplateObject> objects_;
-  std::vector<std::vector<TemplateNodeIndex>> children_;  // per object, in file order
-  std::vector<TemplateNodeIndex> roots_;
+  // The tree, for finding objects by path: per object, its children in file order as a list of links (which cost no
+  // allocation per object).
+  static constexpr TemplateNodeIndex kNone = std::numeric_limits<TemplateNodeIndex>::max();
+  struct Links {
+    TemplateNodeIndex firstChild = kNone;
+    TemplateNodeIndex lastChild = kNone;
+    TemplateNodeIndex nextSibling = kNone;
+  };
+  std::vector<Links> links_;
+  TemplateNodeIndex firstRoot_ = kNone;
+  TemplateNodeIndex lastRoot_ = kNone;
   std::vector<PendingFields> pending_;
   std::vector<std::string> errors_;
 };

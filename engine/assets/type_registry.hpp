@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -226,7 +225,12 @@ class TypeRegistry {
                      bool& created);
 
   std::vector<std::unique_ptr<ComponentType>> types_;
-  std::map<std::string, ComponentType*, std::less<>> byName_;
+  // Hashed, and found by a view of the name: a level names a component type thousands of times.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, ComponentType*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 

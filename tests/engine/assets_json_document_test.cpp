@@ -142,13 +142,15 @@ TEST(JsonDocument, RefusesWhatTheJsonLibraryRefuses) {
       "\"\xE2\x82\"",          // cut short
       "\xEF\xBB{}",            // half a byte-order mark
       "\f1",                   // not JSON's whitespace
-      std::string("[1]\0", 4),
+      std::string("[1,\0]", 5),
   };
   for (const std::string& text : refused) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(JsonDocument(text, kLimits).WellFormed());
   }
   EXPECT_TRUE(JsonDocument("\xEF\xBB\xBF [\"\xF0\x9F\x98\x80\", \"\x7F\"]\r\n\t", kLimits).Ok());
+  // The library takes a NUL byte after the value for the end of the text, whatever follows.
+  EXPECT_TRUE(JsonDocument(std::string("[1] \0 [2", 8), kLimits).Ok());
 }
 
 TEST(JsonDocument, ReportsRepeatedKeysAndNestingTooDeepInTheOrderMet) {
