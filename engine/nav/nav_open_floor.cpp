@@ -12,10 +12,14 @@ static_assert(NavOpenFloor::kOpenAbove > 2 * NavHeightfield::kMaxHeight);
 constexpr int kSideStep = 2;
 constexpr int kCornerStep = 3;
 
-// Per span while the floor is worked out: kLedge marks a ledge, and bit d is set when the link towards d leads to
-// a floor that is no ledge.
-constexpr uint8_t kAllLinked = 0xF;
-constexpr uint8_t kLedge = 0x10;
+// Per span, NavOpenFloor::state_: bit d is set when the link towards d leads to a floor that is no ledge, then a
+// ledge, kept and gathered into an island mark, and the distance from the border above them.
+constexpr uint16_t kAllLinked = 0xF;
+constexpr uint16_t kLedge = 1 << 4;
+constexpr uint16_t kKept = 1 << 5;
+constexpr uint16_t kGathered = 1 << 6;
+constexpr int kDistanceShift = 7;
+static_assert(255 * kSideStep < (1 << (16 - kDistanceShift)), "a radius of 255 cells fits");
 
 }  // namespace
 
@@ -38,16 +42,18 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
     }
   }
   first_.back() = static_cast<int32_t>(spans_.size());
-  std::vector<uint8_t> flags(spans_.size(), 0);
-  flags[kNowhere] = kLedge;
-  LinkAndFindLedges(solid, agent, flags);
-  Erode(agent.radius, flags);
+  state_.assign(spans_.size(), 0);
+  state_[kNowhere] = kLedge;
+  LinkAndFindLedges(solid, agent);
+  Erode(agent.radius);
   DropIslands(min_island_cells);
-  kept_count_ = static_cast<size_t>(std::count(kept_.begin(), kept_.end(), 1));
 }
 
-void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent,
-                                     std::vector<uint8_t>& flags) {
+bool NavOpenFloor::Kept(int32_t index) const {
+  return state_[static_cast<size_t>(index)] & kKept;
+}
+
+void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) {
   // Whether two floors link does not depend on which one asks, so each link is found from one side, towards +x or
   // +z, and set both ways. A floor links to one floor per side: an agent that climbs higher than it is tall may
   // reach one floor from two of a column, and only the first gets the link, so that every link has its way back.
@@ -103,7 +109,7 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
         for (size_t d = 0; d < 4; ++d) {
           if (linked_means_level && links[d] != kNowhere) continue;
           if (solid.DropsBeside(x, z, span.floor, span.ceiling, d, agent)) {
-            flags[static_cast<size_t>(i)] = kLedge;
+            state_[static_cast<size_t>(i)] = kLedge;
             break;
           }
         }
@@ -123,16 +129,15 @@ bool NavOpenFloor::Alike(size_t a, size_t b) const {
   return true;
 }
 
-void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
-  kept_.assign(spans_.size(), 0);
-  // Plain pointers: a store through a byte pointer could change any vector's insides as far as the compiler knows,
-  // and would have it read them again.
+void NavOpenFloor::Erode(int radius) {
   const NavOpenSpan* const spans = spans_.data();
-  uint8_t* const flag = flags.data();
-  uint8_t* const kept = kept_.data();
+  uint16_t* const state = state_.data();
   const size_t count = spans_.size();
   if (radius == 0) {
-    for (size_t i = 1; i < count; ++i) kept[i] = !(flag[i] & kLedge);
+    for (size_t i = 1; i < count; ++i) {
+      if (!(state[i] & kLedge)) state[i] |= kKept;
+      kept_count_ += !(state[i] & kLedge);
+    }
     return;
   }
   // Distance of each span from the border of the floor (a span missing a neighbour, a link into a ledge leading
@@ -140,59 +145,63 @@ void NavOpenFloor::Erode(int radius, std::vector<uint8_t>& flags) {
   // by column in row order, so sweeping them in storage order sweeps the grid, and each sweep reads only distances
   // it has already swept. Only whether a distance reaches the radius matters, so none is taken further.
   const int reach = radius * kSideStep;
-  std::vector<uint16_t> distances(count, 0);
-  uint16_t* const distance = distances.data();
+  const auto distance = [state](size_t i) { return static_cast<int>(state[i] >> kDistanceShift); };
   // The distance `d` of span `i`, or less through its neighbour towards `side` and that one's towards `turn`.
   const auto through = [&](size_t i, size_t side, size_t turn, int d) {
     const auto n = static_cast<size_t>(spans[i].links[side]);
     const auto corner = static_cast<size_t>(spans[n].links[turn]);
-    const int beside = (flag[i] >> side) & 1u ? distance[n] + kSideStep : reach;
-    const int across = (flag[i] >> side) & (flag[n] >> turn) & 1u ? distance[corner] + kCornerStep : reach;
+    const int beside = (state[i] >> side) & 1u ? distance(n) + kSideStep : reach;
+    const int across = (state[i] >> side) & (state[n] >> turn) & 1u ? distance(corner) + kCornerStep : reach;
     return std::min({d, beside, across});
   };
   for (size_t i = 1; i < count; ++i) {
     const auto& links = spans[i].links;
     // Links are made both ways, so every neighbour's ledge is known by now.
     unsigned linked = 0;
-    for (size_t d = 0; d < 4; ++d) linked |= ((flag[static_cast<size_t>(links[d])] & kLedge) == 0) << d;
-    flag[i] = static_cast<uint8_t>(flag[i] | linked);
+    for (size_t d = 0; d < 4; ++d) linked |= ((state[static_cast<size_t>(links[d])] & kLedge) == 0) << d;
+    state[i] = static_cast<uint16_t>(state[i] | linked);
     int d = linked == kAllLinked ? reach : 0;
     d = through(i, 0, 3, d);  // -x, then -z
     d = through(i, 3, 2, d);  // -z, then +x
-    distance[i] = static_cast<uint16_t>(d);
+    state[i] = static_cast<uint16_t>(state[i] | (d << kDistanceShift));
   }
   for (size_t i = count; i-- > 1;) {
-    int d = distance[i];
+    int d = distance(i);
     d = through(i, 2, 1, d);  // +x, then +z
     d = through(i, 1, 0, d);  // +z, then -x
-    distance[i] = static_cast<uint16_t>(d);
-    kept[i] = !(flag[i] & kLedge) && d >= reach;
+    const bool kept = !(state[i] & kLedge) && d >= reach;
+    const uint16_t flags = state[i] & ((1u << kDistanceShift) - 1);
+    state[i] = static_cast<uint16_t>(flags | (kept ? kKept : 0) | (d << kDistanceShift));
+    kept_count_ += kept;
   }
 }
 
 void NavOpenFloor::DropIslands(int min_cells) {
   if (min_cells <= 1) return;
-  // Each island is gathered from its first kept span, following the links into kept spans not yet gathered; kept
-  // is 2 for the gathered ones, and an island too small goes back to 0.
+  // Each island is gathered from its first kept span, following the links into kept spans not yet gathered, and
+  // is no longer kept when too small.
   const NavOpenSpan* const spans = spans_.data();
-  uint8_t* const kept = kept_.data();
+  uint16_t* const state = state_.data();
+  const auto waiting = [state](size_t i) { return (state[i] & (kKept | kGathered)) == kKept; };
+  // Room for the largest island up front: only what it fills is ever touched.
   std::vector<int32_t> island;
+  island.reserve(spans_.size());
   for (size_t start = 1; start < spans_.size(); ++start) {
-    if (kept[start] != 1) continue;
+    if (!waiting(start)) continue;
     island.assign(1, static_cast<int32_t>(start));
-    kept[start] = 2;
+    state[start] |= kGathered;
     for (size_t k = 0; k < island.size(); ++k) {
       for (const int32_t n : spans[static_cast<size_t>(island[k])].links) {
-        if (kept[static_cast<size_t>(n)] != 1) continue;
-        kept[static_cast<size_t>(n)] = 2;
+        if (!waiting(static_cast<size_t>(n))) continue;
+        state[static_cast<size_t>(n)] |= kGathered;
         island.push_back(n);
       }
     }
     if (island.size() < static_cast<size_t>(min_cells)) {
-      for (const int32_t i : island) kept[static_cast<size_t>(i)] = 0;
+      for (const int32_t i : island) state[static_cast<size_t>(i)] &= static_cast<uint16_t>(~kKept);
+      kept_count_ -= island.size();
     }
   }
-  for (size_t i = 0; i < spans_.size(); ++i) kept[i] = kept[i] != 0;
 }
 
 }  // namespace engine

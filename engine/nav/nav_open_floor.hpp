@@ -42,17 +42,17 @@ class NavOpenFloor {
   const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
   size_t SpanCount() const { return spans_.size(); }
   // Whether a span is kept. A kept span's links may lead to spans that are not.
-  bool Kept(int32_t index) const { return kept_[static_cast<size_t>(index)] != 0; }
+  bool Kept(int32_t index) const;
   size_t KeptCount() const { return kept_count_; }
 
  private:
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
   // Whether cells `a` and `b` have the same floors under the same ceilings.
   bool Alike(size_t a, size_t b) const;
-  // Links the floors and marks in `flags` those beside a drop deeper than the climb.
-  void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent, std::vector<uint8_t>& flags);
+  // Links the floors and marks those beside a drop deeper than the climb.
+  void LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent);
   // Keeps the spans that are no ledge and at least `radius` cells from a ledge or a floor's border.
-  void Erode(int radius, std::vector<uint8_t>& flags);
+  void Erode(int radius);
   // Drops the kept spans on islands of fewer than `min_cells` kept spans.
   void DropIslands(int min_cells);
 
@@ -60,7 +60,7 @@ class NavOpenFloor {
   int depth_;
   std::vector<int32_t> first_;  // per column, then the end of the last
   std::vector<NavOpenSpan> spans_;
-  std::vector<uint8_t> kept_;
+  std::vector<uint16_t> state_;  // per span, as the bake works it out (see nav_open_floor.cpp)
   size_t kept_count_ = 0;
 };
 
