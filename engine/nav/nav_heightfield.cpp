@@ -194,18 +194,25 @@ void NavHeightfield::Fill(const NavVoxelAgent& agent) {
   for (const Piece& piece : pieces_) by_row[row_end[piece.z]++] = piece;
   pieces_ = {};
 
-  first_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
-  count_.assign(first_.size(), 0);
+  row_stretches_.assign(1, 0);
   stretch_of_.resize(static_cast<size_t>(width_) + 1);
   size_t begin = 0;
   for (int z = 0; z < depth_; ++z) {
     const size_t end = row_end[static_cast<size_t>(z)];
-    FillRow(z, std::span<const Piece>(by_row).subspan(begin, end - begin), agent);
+    FillRow(std::span<const Piece>(by_row).subspan(begin, end - begin), agent);
+    row_stretches_.push_back(static_cast<uint32_t>(stretches_.size()));
     begin = end;
   }
 }
 
-void NavHeightfield::FillRow(int z, std::span<const Piece> pieces, const NavVoxelAgent& agent) {
+const NavHeightfield::Stretch& NavHeightfield::StretchAt(int x, int z) const {
+  const std::span<const Stretch> row = RowStretches(z);
+  const auto after =
+      std::upper_bound(row.begin(), row.end(), x, [](int at, const Stretch& stretch) { return at < stretch.x_first; });
+  return *(after - 1);
+}
+
+void NavHeightfield::FillRow(std::span<const Piece> pieces, const NavVoxelAgent& agent) {
   // Cells of the row between two successive ends of its pieces take the same pieces in the same order, so they
   // fill alike: each such stretch is filled once, and its columns share the spans. stretch_of_ numbers the stretch
   // of each cell, and of the row's end.
@@ -255,13 +262,8 @@ void NavHeightfield::FillRow(int z, std::span<const Piece> pieces, const NavVoxe
       if (span.walkable && ceiling - span.top < agent.height) span.walkable = false;
       floors += span.walkable;
     }
-    const int x_first = stretch_starts_[k];
-    const int x_end = stretch_starts_[k + 1];
-    floor_count_ += floors * static_cast<size_t>(x_end - x_first);
-    for (size_t cell = Column(x_first, z), cell_end = Column(x_end, z); cell < cell_end; ++cell) {
-      first_[cell] = static_cast<int32_t>(begin);
-      count_[cell] = static_cast<uint16_t>(end - begin);
-    }
+    floor_count_ += floors * static_cast<size_t>(stretch_starts_[k + 1] - stretch_starts_[k]);
+    stretches_.push_back(Stretch{stretch_starts_[k], static_cast<uint16_t>(end - begin), static_cast<int32_t>(begin)});
   }
 }
 
@@ -321,7 +323,8 @@ bool NavHeightfield::DropsBeside(int x, int z, int floor, int ceiling, size_t di
   // floor lower than a climb down, or with no floor at all, is a drop. Gaps come bottom up: once one's floor is
   // within a climb of this one, or too high to hold the agent beside it, so are the rest.
   int gap_floor = -kUnbounded;
-  for (int32_t i = First(nx, nz), end = End(nx, nz);
+  const Stretch& beside = StretchAt(nx, nz);
+  for (int32_t i = beside.first, end = beside.first + beside.count;
        gap_floor < floor - agent.climb && ceiling - gap_floor >= agent.height; ++i) {
     const int gap_ceiling = i == end ? kUnbounded : spans_[static_cast<size_t>(i)].bottom;
     if (std::min(ceiling, gap_ceiling) - std::max(floor, gap_floor) >= agent.height) return true;

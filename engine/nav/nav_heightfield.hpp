@@ -52,9 +52,21 @@ class NavHeightfield {
 
   int Width() const { return width_; }
   int Depth() const { return depth_; }
-  // The spans of column (x, z), bottom up, are spans [First, End). Columns alike may share their spans.
-  int32_t First(int x, int z) const { return first_[Column(x, z)]; }
-  int32_t End(int x, int z) const { return first_[Column(x, z)] + count_[Column(x, z)]; }
+  // Alike columns side by side in a row share their spans: a stretch of them, from column x_first of its row up to
+  // the next stretch's (or the row's end), has the spans [first, first + count), bottom up.
+  struct Stretch {
+    uint16_t x_first;
+    uint16_t count;  // spans are at least a cell tall and apart
+    int32_t first;
+  };
+  // The stretches of row z, left to right: together they cover the row.
+  std::span<const Stretch> RowStretches(int z) const {
+    return std::span<const Stretch>(stretches_)
+        .subspan(row_stretches_[static_cast<size_t>(z)],
+                 row_stretches_[static_cast<size_t>(z) + 1] - row_stretches_[static_cast<size_t>(z)]);
+  }
+  // The stretch holding column (x, z).
+  const Stretch& StretchAt(int x, int z) const;
   const NavSolidSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
 
  private:
@@ -75,11 +87,10 @@ class NavHeightfield {
     int32_t next;  // the span above in the same column, or -1
   };
 
-  size_t Column(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
   void RasterizeTriangle(const glm::vec3* corners, bool walkable);
   void Note(int z, int x_first, int x_last, int bottom, int top, bool walkable);
-  // Fills row z with its `pieces`, steps and clearance applied.
-  void FillRow(int z, std::span<const Piece> pieces, const NavVoxelAgent& agent);
+  // Fills the next row with its `pieces`, steps and clearance applied.
+  void FillRow(std::span<const Piece> pieces, const NavVoxelAgent& agent);
   void AddSpan(int32_t& head, int bottom, int top, bool walkable, int climb);
 
   int width_;
@@ -89,8 +100,8 @@ class NavHeightfield {
   float cell_size_;
   float cell_height_;
   std::vector<Piece> pieces_;
-  std::vector<int32_t> first_;   // per column
-  std::vector<uint16_t> count_;  // per column: spans are at least a cell tall and apart
+  std::vector<Stretch> stretches_;
+  std::vector<uint32_t> row_stretches_;  // where each row's stretches start, then the end of the last
   std::vector<NavSolidSpan> spans_;
   std::vector<uint16_t> stretch_starts_;  // of the row being filled, then its end
   std::vector<uint16_t> stretch_of_;      // per cell of the row being filled, then its end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 namespace engine {
 namespace {
@@ -31,13 +32,18 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
   spans_.reserve(solid.FloorCount() + 1);
   spans_.push_back(NavOpenSpan{0, 0, {kNowhere, kNowhere, kNowhere, kNowhere}});
   for (int z = 0; z < depth_; ++z) {
-    for (int x = 0; x < width_; ++x) {
-      first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
-      for (int32_t i = solid.First(x, z), end = solid.End(x, z); i < end; ++i) {
-        const NavSolidSpan& span = solid.Span(i);
-        if (!span.walkable) continue;
-        const uint16_t ceiling = i + 1 < end ? solid.Span(i + 1).bottom : kOpenAbove;
-        spans_.push_back(NavOpenSpan{span.top, ceiling, {kNowhere, kNowhere, kNowhere, kNowhere}});
+    const std::span<const NavHeightfield::Stretch> stretches = solid.RowStretches(z);
+    for (size_t k = 0; k < stretches.size(); ++k) {
+      const NavHeightfield::Stretch& stretch = stretches[k];
+      const int x_end = k + 1 < stretches.size() ? stretches[k + 1].x_first : width_;
+      for (int x = stretch.x_first; x < x_end; ++x) {
+        first_[Cell(x, z)] = static_cast<int32_t>(spans_.size());
+        for (int32_t i = stretch.first, end = stretch.first + stretch.count; i < end; ++i) {
+          const NavSolidSpan& span = solid.Span(i);
+          if (!span.walkable) continue;
+          const uint16_t ceiling = i + 1 < end ? solid.Span(i + 1).bottom : kOpenAbove;
+          spans_.push_back(NavOpenSpan{span.top, ceiling, {kNowhere, kNowhere, kNowhere, kNowhere}});
+        }
       }
     }
   }
