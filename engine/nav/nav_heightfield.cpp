@@ -184,25 +184,27 @@ void NavHeightfield::Note(int z, int x_first, int x_last, int bottom, int top, b
 }
 
 void NavHeightfield::Fill(const NavVoxelAgent& agent) {
-  // The pieces sorted by row, each row's in the order noted, so that each column still takes its pieces in the order
-  // of the triangles. A counting sort: row_end holds where each row starts until its pieces are put in place, then
-  // where it ends.
-  std::vector<uint32_t> row_end(static_cast<size_t>(depth_) + 1, 0);
-  for (const Piece& piece : pieces_) ++row_end[piece.z + 1u];
-  for (size_t z = 1; z < row_end.size(); ++z) row_end[z] += row_end[z - 1];
-  std::vector<Piece> by_row(pieces_.size());
-  for (const Piece& piece : pieces_) by_row[row_end[piece.z]++] = piece;
-  pieces_ = {};
-
+  // Row by row, each row's pieces in the order noted, so that each column still takes its pieces in the order of
+  // the triangles: the pieces of a row are chained from its first, and copied out together when it fills.
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  std::vector<uint32_t> row_first(static_cast<size_t>(depth_), kNone);
+  std::vector<uint32_t> row_last(static_cast<size_t>(depth_), kNone);
+  std::vector<uint32_t> next(pieces_.size(), kNone);
+  for (uint32_t i = 0; i < pieces_.size(); ++i) {
+    const size_t z = pieces_[i].z;
+    (row_first[z] == kNone ? row_first[z] : next[row_last[z]]) = i;
+    row_last[z] = i;
+  }
   row_stretches_.assign(1, 0);
   stretch_of_.resize(static_cast<size_t>(width_) + 1);
-  size_t begin = 0;
-  for (int z = 0; z < depth_; ++z) {
-    const size_t end = row_end[static_cast<size_t>(z)];
-    FillRow(std::span<const Piece>(by_row).subspan(begin, end - begin), agent);
+  std::vector<Piece> row;
+  for (size_t z = 0; z < static_cast<size_t>(depth_); ++z) {
+    row.clear();
+    for (uint32_t i = row_first[z]; i != kNone; i = next[i]) row.push_back(pieces_[i]);
+    FillRow(row, agent);
     row_stretches_.push_back(static_cast<uint32_t>(stretches_.size()));
-    begin = end;
   }
+  pieces_ = {};
 }
 
 const NavHeightfield::Stretch& NavHeightfield::StretchAt(int x, int z) const {
