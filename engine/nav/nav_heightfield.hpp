@@ -27,7 +27,7 @@ struct NavVoxelAgent {
 
 class NavHeightfield {
  public:
-  // The tallest span bottom [Limit].
+  // The tallest grid, in cell heights [Limit]: no span starts above it.
   static constexpr int kMaxHeight = 8191;
 
   // An empty grid of `width` x `depth` columns [Limit: >= 1 each, <= 65535] from `origin` (the corner of column

@@ -13,11 +13,10 @@ static_assert(NavOpenFloor::kOpenAbove > 2 * NavHeightfield::kMaxHeight);
 constexpr int kSideStep = 2;
 constexpr int kCornerStep = 3;
 
-// Per span, NavOpenFloor::state_: bit d is set when the link towards d leads to a floor that is no ledge, then a
-// ledge, kept and gathered into an island mark, and the distance from the border above them.
+// Per span, NavOpenFloor::state_: bit d is set when the link towards d leads to a floor that is no ledge, then come
+// the ledge, kept (kKept) and gathered-into-an-island marks, and the distance from the border above them.
 constexpr uint16_t kAllLinked = 0xF;
 constexpr uint16_t kLedge = 1 << 4;
-constexpr uint16_t kKept = 1 << 5;
 constexpr uint16_t kGathered = 1 << 6;
 constexpr int kDistanceShift = 7;
 static_assert(255 * kSideStep < (1 << (16 - kDistanceShift)), "a radius of 255 cells fits");
@@ -55,10 +54,6 @@ NavOpenFloor::NavOpenFloor(const NavHeightfield& solid, const NavVoxelAgent& age
   DropIslands(min_island_cells);
 }
 
-bool NavOpenFloor::Kept(int32_t index) const {
-  return state_[static_cast<size_t>(index)] & kKept;
-}
-
 void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxelAgent& agent) {
   // Whether two floors link does not depend on which one asks, so each link is found from one side, towards +x or
   // +z, and set both ways. A floor links to one floor per side: an agent that climbs higher than it is tall may
@@ -85,7 +80,8 @@ void NavOpenFloor::LinkAndFindLedges(const NavHeightfield& solid, const NavVoxel
       const size_t cell = Cell(x, z);
       const int32_t begin = first_[cell];
       const int32_t end = first_[cell + 1];
-      // Alike columns link floor to floor: a floor's first match is its twin, as the floors below it end under it.
+      // Alike cells link floor to floor: the floors below a floor's twin end under the floor, so the twin is its first
+      // match.
       const auto link_alike = [&](size_t other, size_t direction) {
         const int32_t shift = first_[other] - begin;
         for (int32_t i = begin; i < end; ++i) {

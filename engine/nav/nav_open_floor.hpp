@@ -42,10 +42,13 @@ class NavOpenFloor {
   const NavOpenSpan& Span(int32_t index) const { return spans_[static_cast<size_t>(index)]; }
   size_t SpanCount() const { return spans_.size(); }
   // Whether a span is kept. A kept span's links may lead to spans that are not.
-  bool Kept(int32_t index) const;
+  bool Kept(int32_t index) const { return state_[static_cast<size_t>(index)] & kKept; }
   size_t KeptCount() const { return kept_count_; }
 
  private:
+  // The mark of a kept span in state_.
+  static constexpr uint16_t kKept = 1 << 5;
+
   size_t Cell(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(width_) + x; }
   // Whether cells `a` and `b` have the same floors under the same ceilings.
   bool Alike(size_t a, size_t b) const;
