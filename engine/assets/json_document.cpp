@@ -99,7 +99,7 @@ JsonValue JsonValue::operator[](size_t index) const {
 
 std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
   for (const JsonMember& member : Members())
-    if (member.key == key) return member.value;
+    if (SameKey(member.key, key)) return member.value;
   return std::nullopt;
 }
 
@@ -265,9 +265,8 @@ class JsonDocument::Reader {
   bool Repeats(std::string_view key) {
     Open& object = open_.back();
     if (object.manyKeys) return !keySets_.back().insert(key).second;
-    // The length and the first byte tell most keys apart without comparing the rest.
     for (auto known = keys_.begin() + object.firstKey; known != keys_.end(); ++known)
-      if (known->size() == key.size() && (key.empty() || ((*known)[0] == key[0] && *known == key))) return true;
+      if (SameKey(*known, key)) return true;
     keys_.push_back(key);
     if (keys_.size() - object.firstKey > kFewKeys) {
       keySets_.emplace_back(keys_.begin() + object.firstKey, keys_.end());

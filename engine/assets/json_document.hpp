@@ -16,6 +16,12 @@
 // one. Writing files stays with the library.
 namespace engine {
 
+// Whether two keys or names are the same. Most that differ differ in length or in their last byte ("Room 1", "Room 2"),
+// told apart without calling into the library to compare the rest.
+inline bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
+}
+
 enum class JsonKind : uint8_t { kNull, kBool, kInteger, kUnsigned, kFloat, kString, kArray, kObject };
 
 // One value of a document, in document order: a container's elements (or members) follow it, each followed by its own

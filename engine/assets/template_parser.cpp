@@ -21,7 +21,7 @@ enum class ComponentKey { kType, kEnabled, kFields, kUnknown };
 template <class Key>
 Key FindKey(std::string_view key, std::span<const std::string_view> keys) {
   for (size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return static_cast<Key>(i);
+    if (SameKey(keys[i], key)) return static_cast<Key>(i);
   return Key::kUnknown;
 }
 
@@ -42,14 +42,20 @@ std::string List(std::span<const std::string_view> words) {
 
 class Parser;
 
-// Decodes one value of the file; problems are prefixed with "<file>: <object path>: <field>", given as parts that
+// Decodes the values of the file; problems are prefixed with "<file>: <object path>: <field>", given as parts that
 // outlive the decoder. The prefix is only put together for a problem: most values have none, and a level has
-// thousands of values.
+// thousands of values. One decoder serves the fields of an object or a component in turn, each named by ForField.
 class ValueDecoder final : public DecodeContext {
  public:
   ValueDecoder(Parser& parser, std::initializer_list<std::string_view> prefix) : parser_(parser) {
     for (std::string_view part : prefix)
       if (parts_ < kMaxParts) prefix_[parts_++] = part;
+  }
+
+  // Names the field decoded next: it ends the prefix, in place of the field before it.
+  ValueDecoder& ForField(std::string_view name) {
+    prefix_[parts_ - 1] = name;
+    return *this;
   }
 
   AssetDatabase& Assets() override;
@@ -109,7 +115,7 @@ class Parser {
       size_t matches = 0;
       for (TemplateNodeIndex candidate = firstCandidate; candidate != kNone;
            candidate = links_[candidate].nextSibling) {
-        if (objects_[candidate].name != step) continue;
+        if (!SameKey(objects_[candidate].name, step)) continue;
         if (matches++ == 0) current = candidate;
       }
       if (matches == 0) {
@@ -209,14 +215,15 @@ class Parser {
     const auto at = [&] { return name_ + ": " + objects_[index].path; };
 
     std::optional<JsonValue> components, children;
+    // Nothing in this loop adds objects, so the path the decoder names stays where it is.
+    ValueDecoder fieldDecoder(*this, {name_, ": ", objects_[index].path, ": ", ""});
     for (const auto& [key, value] : json.Members()) {
       const ObjectKey which = FindKey<ObjectKey>(key, kObjectKeys);
       if (which == ObjectKey::kUnknown) {
         Error(at() + ": unknown key " + Quote(key) + " (expected one of " + List(kObjectKeys) + ")");
         continue;
       }
-      // Nothing here adds objects, so the path the decoder names stays where it is.
-      ValueDecoder decoder(*this, {name_, ": ", objects_[index].path, ": ", key});
+      ValueDecoder& decoder = fieldDecoder.ForField(key);
       TemplateObject& target = objects_[index];
       switch (which) {
         case ObjectKey::kTag:
@@ -312,14 +319,15 @@ class Parser {
     TemplateObject& object = objects_[pending.object];
     TemplateComponent& component = object.components[pending.component];
     component.fields.reserve(pending.fields.Size());
+    ValueDecoder decoder(*this, {name_, ": ", object.path, ": ", component.type->Name(), ".", ""});
     for (const auto& [key, value] : pending.fields.Members()) {
       const FieldInfo* field = component.type->FindField(key);
       if (!field) {
         Error(name_ + ": " + object.path + ": " + component.type->Name() + ": unknown field " + Quote(key));
         continue;
       }
-      ValueDecoder decoder(*this, {name_, ": ", object.path, ": ", component.type->Name(), ".", key});
-      if (auto decoded = field->Decode(value, decoder)) component.fields.push_back({field, std::move(decoded)});
+      if (auto decoded = field->Decode(value, decoder.ForField(key)))
+        component.fields.push_back({field, std::move(decoded)});
     }
   }
 

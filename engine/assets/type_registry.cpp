@@ -4,13 +4,14 @@
 
 #include <cstdlib>
 
+#include "engine/assets/json_document.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
 
 const FieldInfo* ComponentType::FindField(std::string_view name) const {
   for (const FieldInfo& field : fields_)
-    if (field.Name() == name) return &field;
+    if (SameKey(field.Name(), name)) return &field;
   return nullptr;
 }
 
