@@ -5,6 +5,11 @@
 
 namespace engine {
 
+ComponentClassId NewComponentClassId() {
+  static ComponentClassId next = 0;
+  return next++;
+}
+
 Transform& Component::transform() const {
   return owner_->transform();
 }

@@ -13,6 +13,17 @@ class Transform;
 class World;
 class Collider;
 
+// Dense numbers for the concrete component classes, handed out on first use, so that what the engine keeps per class
+// (the live components of a class, which casts succeed for it) lives in plain arrays instead of maps hashing type
+// names.
+using ComponentClassId = uint32_t;
+ComponentClassId NewComponentClassId();
+template <class T>
+ComponentClassId ComponentClassIdOf() {
+  static const ComponentClassId id = NewComponentClassId();
+  return id;
+}
+
 // Base of everything attached to a game object. The world calls the lifecycle hooks:
 //   Awake      once, when the object is first active in the hierarchy (at once for an active object);
 //   OnEnable   each time the component becomes enabled while its object is active in the hierarchy;
@@ -32,6 +43,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool IsAwake() const { return awake_; }
+  // The concrete class this component was created as (see ComponentClassIdOf).
+  ComponentClassId ClassId() const { return classId_; }
 
  protected:
   Component() = default;
@@ -46,11 +59,12 @@ class Component : public Object {
   friend class World;
 
   GameObject* owner_ = nullptr;
+  ComponentClassId classId_ = 0;
   bool enabled_ = true;
   bool awake_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool dying_ = false;         // the destruction is running
-  size_t liveIndex_ = 0;       // position in the world's list of live components of its exact type
+  size_t liveIndex_ = 0;       // position in the world's list of live components of its class
   uint64_t attachSerial_ = 0;  // attachment order, which is the order of the components of one object
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -44,6 +45,7 @@ class GameObject final : public Object {
   template <class T>
   T& AddComponent() {
     auto component = std::make_unique<T>();
+    component->classId_ = ComponentClassIdOf<T>();
     T& ref = *component;
     Attach(std::move(component));
     return ref;
@@ -53,14 +55,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = ComponentCast<T>(*c)) found.push_back(t);
     return found;
   }
   // First T on this object or its descendants, depth first (this object first); inactive objects are skipped
@@ -100,7 +102,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = ComponentCast<T>(*c)) found.push_back(t);
     for (Transform* child : transform_->Children()) child->gameObject().CollectInChildren(found, includeInactive);
   }
 

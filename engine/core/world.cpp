@@ -176,6 +176,7 @@ GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) 
   // Room to (de)activate any subtree, so that switching objects on and off in play allocates nothing.
   ReserveRoom(hierarchyScratch_, objects_.size());
   auto transform = std::unique_ptr<Transform>(new Transform());
+  transform->classId_ = ComponentClassIdOf<Transform>();
   object.transform_ = transform.get();
   transform->owner_ = &object;
   AddLive(*transform);
@@ -206,7 +207,7 @@ void World::FinishBuilding(std::span<GameObject* const> objects) {
 
 void World::OnComponentAttached(Component& component) {
   AddLive(component);
-  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+  if (auto* behaviour = ComponentCast<Behaviour>(component)) {
     behaviour->listIndex_ = behaviours_.size();
     behaviours_.push_back(behaviour);
     behaviour->startIndex_ = unstarted_.size();
@@ -277,7 +278,7 @@ void World::DeactivateHierarchy(GameObject& root) {
     GameObject* object = hierarchyScratch_[i];
     for (size_t c = 0; c < object->components_.size(); ++c) {
       Component* component = object->components_[c].get();
-      if (auto* behaviour = dynamic_cast<Behaviour*>(component)) tasks_->StopRoutinesOf(*behaviour);
+      if (auto* behaviour = ComponentCast<Behaviour>(*component)) tasks_->StopRoutinesOf(*behaviour);
       if (component->enableCalled_) {
         component->enableCalled_ = false;
         component->OnDisable();
@@ -306,7 +307,7 @@ void World::Destroy(GameObject& object) {
 }
 
 void World::Destroy(Component& component) {
-  if (dynamic_cast<Transform*>(&component)) {
+  if (IsA<Transform>(component)) {
     Log::Error("Cannot destroy the Transform of " + component.Name() + "; destroy the object instead");
     return;
   }
@@ -318,7 +319,7 @@ void World::DestroyImmediate(GameObject& object) {
 }
 
 void World::DestroyImmediate(Component& component) {
-  if (dynamic_cast<Transform*>(&component)) {
+  if (IsA<Transform>(component)) {
     Log::Error("Cannot destroy the Transform of " + component.Name() + "; destroy the object instead");
     return;
   }
@@ -336,7 +337,7 @@ void World::DestroyNow(GameObject& root) {
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component* c = object->components_[i].get();
       c->dying_ = true;
-      if (auto* behaviour = dynamic_cast<Behaviour*>(c)) tasks_->StopRoutinesOf(*behaviour);
+      if (auto* behaviour = ComponentCast<Behaviour>(*c)) tasks_->StopRoutinesOf(*behaviour);
       if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
@@ -355,7 +356,7 @@ void World::DestroyNow(GameObject& root) {
   for (GameObject* object : subtree)
     for (const auto& c : object->components_) {
       RemoveLive(*c);
-      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) Forget(*behaviour);
+      if (auto* behaviour = ComponentCast<Behaviour>(*c)) Forget(*behaviour);
     }
 
   // Children first, so no object outlives its parent even for a moment.
@@ -365,14 +366,14 @@ void World::DestroyNow(GameObject& root) {
 
 void World::DestroyNow(Component& component) {
   component.dying_ = true;
-  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) tasks_->StopRoutinesOf(*behaviour);
+  if (auto* behaviour = ComponentCast<Behaviour>(component)) tasks_->StopRoutinesOf(*behaviour);
   if (component.enableCalled_) {
     component.enableCalled_ = false;
     component.OnDisable();
   }
   if (component.awake_) component.OnDestroy();
   RemoveLive(component);
-  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) Forget(*behaviour);
+  if (auto* behaviour = ComponentCast<Behaviour>(component)) Forget(*behaviour);
   auto& list = component.gameObject().components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);
@@ -461,7 +462,8 @@ void World::Forget(Behaviour& behaviour) {
 void World::AddLive(Component& component) {
   ++hierarchyVersion_;
   component.attachSerial_ = nextAttachSerial_++;
-  std::vector<Component*>& list = live_[std::type_index(typeid(component))];
+  if (component.classId_ >= live_.size()) live_.resize(component.classId_ + 1);
+  std::vector<Component*>& list = live_[component.classId_];
   component.liveIndex_ = list.size();
   list.push_back(&component);
 }
@@ -469,17 +471,11 @@ void World::AddLive(Component& component) {
 // Swap-remove: the lists keep no order (lookups order by creation themselves).
 void World::RemoveLive(Component& component) {
   ++hierarchyVersion_;
-  std::vector<Component*>& list = live_[std::type_index(typeid(component))];
+  std::vector<Component*>& list = live_[component.classId_];
   Component* last = list.back();
   list[component.liveIndex_] = last;
   last->liveIndex_ = component.liveIndex_;
   list.pop_back();
-}
-
-std::span<Component* const> World::LiveOfExactType(const std::type_info& type) const {
-  const auto found = live_.find(std::type_index(type));
-  if (found == live_.end()) return {};
-  return found->second;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {

@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/frame_time.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/input.hpp"
@@ -77,8 +76,8 @@ class World {
   void FinishBuilding(std::span<GameObject* const> objects);
 
   // First / all components of type T (or implementing interface T) on objects active in the hierarchy, or on every
-  // live object with `includeInactive`, in creation order. For a final T the world answers from its live components
-  // of that exact type, without visiting the other objects.
+  // live object with `includeInactive`, in creation order. The world answers from its live components by class,
+  // visiting only the classes that are T's, not every object.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     return FindObjectOfTypeWhere<T>([](const T&) { return true; }, includeInactive);
@@ -86,41 +85,42 @@ class World {
   // The first of them for which `accept(const T&)` is true, or null.
   template <class T, class Accept>
   T* FindObjectOfTypeWhere(Accept&& accept, bool includeInactive = false) const {
-    if constexpr (std::is_final_v<T>) {
-      T* best = nullptr;
-      for (Component* c : LiveOfExactType(typeid(T))) {
-        if (!Counts(*c, includeInactive) || (best && !Earlier(*c, *best))) continue;
-        if (T* t = static_cast<T*>(c); accept(std::as_const(*t))) best = t;
+    T* best = nullptr;
+    const Component* bestComponent = nullptr;
+    ForEachLiveOfType<T>([&](Component& c, T& t) {
+      if (!Counts(c, includeInactive) || (bestComponent && !Earlier(c, *bestComponent))) return;
+      if (accept(std::as_const(t))) {
+        best = &t;
+        bestComponent = &c;
       }
-      return best;
-    } else {
-      for (const auto& object : objects_) {
-        if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
-        for (const auto& c : object->Components())
-          if (auto* t = dynamic_cast<T*>(c.get()); t && accept(std::as_const(*t))) return t;
-      }
-      return nullptr;
-    }
+    });
+    return best;
   }
   // How many components of the final type T the world holds, on active objects or not; for sizing lists ahead.
   template <class T>
   requires std::is_final_v<T> size_t CountOfType()
-  const { return LiveOfExactType(typeid(T)).size(); }
+  const { return LiveOfClass(ComponentClassIdOf<T>()).size(); }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-    std::vector<T*> found;
-    if constexpr (std::is_final_v<T>) {
-      for (Component* c : LiveOfExactType(typeid(T)))
-        if (Counts(*c, includeInactive)) found.push_back(static_cast<T*>(c));
+    if constexpr (std::is_base_of_v<Component, T>) {
+      std::vector<T*> found;
+      ForEachLiveOfType<T>([&](Component& c, T& t) {
+        if (Counts(c, includeInactive)) found.push_back(&t);
+      });
       std::sort(found.begin(), found.end(), [](const T* a, const T* b) { return Earlier(*a, *b); });
+      return found;
     } else {
-      for (const auto& object : objects_) {
-        if (!object || (!includeInactive && !object->ActiveInHierarchy())) continue;
-        for (const auto& c : object->Components())
-          if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
-      }
+      // An interface pointer does not lead back to its component without a cast, so each keeps its component.
+      std::vector<std::pair<Component*, T*>> found;
+      ForEachLiveOfType<T>([&](Component& c, T& t) {
+        if (Counts(c, includeInactive)) found.emplace_back(&c, &t);
+      });
+      std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return Earlier(*a.first, *b.first); });
+      std::vector<T*> result;
+      result.reserve(found.size());
+      for (const auto& entry : found) result.push_back(entry.second);
+      return result;
     }
-    return found;
   }
   // First active object with the tag, or null.
   GameObject* FindWithTag(std::string_view tag) const;
@@ -186,10 +186,26 @@ class World {
   void FlushDestroyQueue();
   void Compact();
 
-  // Live components by exact type, for the lookups of final types; each list in no particular order.
+  // Live components by class, for the lookups by type; each list in no particular order.
   void AddLive(Component& component);
   void RemoveLive(Component& component);
-  std::span<Component* const> LiveOfExactType(const std::type_info& type) const;
+  std::span<Component* const> LiveOfClass(ComponentClassId id) const {
+    if (id >= live_.size()) return {};
+    return live_[id];
+  }
+  // Calls visit(Component&, T&) for every live component that is a T: the one class of a final T, else every class
+  // whose components are T's.
+  template <class T, class Visit>
+  void ForEachLiveOfType(Visit&& visit) const {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      for (Component* c : LiveOfClass(ComponentClassIdOf<T>())) visit(*c, static_cast<T&>(*c));
+    } else {
+      for (const std::vector<Component*>& list : live_) {
+        if (list.empty() || !IsA<T>(*list.front())) continue;
+        for (Component* c : list) visit(*c, *ComponentCast<T>(*c));
+      }
+    }
+  }
   static bool Counts(const Component& c, bool includeInactive) {
     return includeInactive || c.gameObject().ActiveInHierarchy();
   }
@@ -221,7 +237,7 @@ class World {
   std::vector<Behaviour*> unstarted_;
   std::vector<Behaviour*> updaters_;
   std::vector<Behaviour*> lateUpdaters_;
-  std::unordered_map<std::type_index, std::vector<Component*>> live_;
+  std::vector<std::vector<Component*>> live_;  // by class id
   uint64_t nextAttachSerial_ = 0;
   uint64_t hierarchyVersion_ = 0;
   std::vector<ObjectHandle> destroyQueue_;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ref.hpp"
@@ -114,8 +116,9 @@ TEST_F(FrameLists, BehavioursCreatedOrDestroyedDuringUpdateKeepTheirTurns) {
 
 // --- live components by type --------------------------------------------------------------------------------
 
-// Lookups of a final type are answered from the world's live components; of a non-final base by visiting every
-// object. Every probe of this fixture has the exact type Probe, so the two must agree.
+// Lookups are answered from the world's live components by class: of a final type from its one class, of a base or
+// an interface from every class that is one. Every probe of this fixture has the exact type Probe, so the two must
+// agree.
 class ProbeBase : public Behaviour {};
 class Probe final : public ProbeBase {};
 
@@ -186,6 +189,62 @@ TEST_F(LiveComponents, ASceneLoadLeavesOnlyWhatWasKept) {
   world.Scenes().LoadScene(1);
   world.StepFrame();
   ExpectLookupsAgree({"kept child", "Two"}, {"kept child", "Two"});
+}
+
+// An interface of two unrelated classes, one of which also shares a base with Probe.
+struct IProbed {
+  virtual ~IProbed() = default;
+};
+class ProbeA : public ProbeBase, public IProbed {};
+class ProbeB : public Behaviour, public IProbed {};
+
+TEST_F(LiveComponents, BasesAndInterfacesAreFoundAcrossClassesInCreationOrder) {
+  GameObject& a = world.CreateObject("a");
+  GameObject& b = world.CreateObject("b");
+  ProbeB& bFirst = b.AddComponent<ProbeB>();
+  ProbeA& bSecond = b.AddComponent<ProbeA>();
+  Probe& aProbe = a.AddComponent<Probe>();  // added after b's, but a is the older object
+  ProbeB& aProbed = a.AddComponent<ProbeB>();
+  world.CreateObject("c").AddComponent<Quiet>();  // neither
+
+  EXPECT_EQ(world.FindObjectsOfType<IProbed>(), (std::vector<IProbed*>{&aProbed, &bFirst, &bSecond}));
+  EXPECT_EQ(world.FindObjectsOfType<ProbeBase>(), (std::vector<ProbeBase*>{&aProbe, &bSecond}));
+  EXPECT_EQ(world.FindObjectOfType<IProbed>(), &aProbed);
+  EXPECT_EQ(b.GetComponent<IProbed>(), &bFirst);
+  EXPECT_EQ(b.GetComponents<IProbed>(), (std::vector<IProbed*>{&bFirst, &bSecond}));
+  EXPECT_EQ(b.GetComponent<ProbeBase>(), &bSecond);
+  EXPECT_EQ(world.FindObjectOfTypeWhere<IProbed>([&](const IProbed& p) { return &p != &aProbed && &p != &bFirst; }),
+            &bSecond);
+
+  a.SetActive(false);
+  EXPECT_EQ(world.FindObjectOfType<IProbed>(), &bFirst);
+  EXPECT_EQ(world.FindObjectOfType<IProbed>(/*includeInactive=*/true), &aProbed);
+  world.DestroyImmediate(b);
+  EXPECT_EQ(world.FindObjectsOfType<IProbed>(), std::vector<IProbed*>{});
+  EXPECT_EQ(world.FindObjectsOfType<IProbed>(true), std::vector<IProbed*>{&aProbed});
+}
+
+// Casts are remembered per class for a fixed number of classes; the classes numbered beyond them must still be
+// answered right. Every other one of these is an IProbed.
+struct NotProbed {};
+template <int N>
+class Numbered : public Behaviour, public std::conditional_t<N % 2 == 0, IProbed, NotProbed> {};
+
+template <int... N>
+void AddNumbered(GameObject& object, std::integer_sequence<int, N...>) {
+  (object.AddComponent<Numbered<N>>(), ...);
+}
+
+TEST_F(LiveComponents, CastsStayRightForClassesBeyondTheRememberedOnes) {
+  constexpr int kClasses = 300;  // more than are remembered, whatever other tests numbered first
+  GameObject& many = world.CreateObject("many");
+  AddNumbered(many, std::make_integer_sequence<int, kClasses>());
+  const std::vector<IProbed*> found = many.GetComponents<IProbed>();
+  ASSERT_EQ(found.size(), size_t{kClasses / 2});
+  for (size_t i = 0; i < found.size(); ++i)
+    EXPECT_EQ(found[i], dynamic_cast<IProbed*>(many.Components()[1 + 2 * i].get())) << i;  // after the Transform
+  EXPECT_EQ(world.FindObjectsOfType<IProbed>(), found);
+  EXPECT_GE(many.Components().back()->ClassId(), component_cast_detail::kRememberedClasses);
 }
 
 }  // namespace

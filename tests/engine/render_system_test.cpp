@@ -39,6 +39,29 @@ TEST(RenderSystem, ListsEnabledRenderersOfActiveObjectsInEnableOrder) {
   EXPECT_EQ(DrawList(world), (std::vector<Renderer*>{&wall, &hidden}));
 }
 
+// Leaving is cheap for a run of renderers leaving in the order they came (a level's destruction) and must keep the
+// order of the others whatever the order of leaving, re-joining included.
+TEST(RenderSystem, RenderersLeavingInAnyOrderKeepTheOthersInOrder) {
+  SteppingWorld world;
+  GameObject& level = world.CreateObject("level");
+  std::vector<Renderer*> r;
+  for (int i = 0; i < 7; ++i) r.push_back(&world.CreateObject("r", &level.transform()).AddComponent<MeshRenderer>());
+  Renderer& outside = world.CreateObject("outside").AddComponent<MeshRenderer>();
+
+  for (int i : {1, 2, 3}) r[i]->SetEnabled(false);
+  r[2]->SetEnabled(true);  // joins at the end, before anything read the list
+  r[6]->SetEnabled(false);
+  r[0]->SetEnabled(false);
+  EXPECT_EQ(DrawList(world), (std::vector<Renderer*>{r[4], r[5], &outside, r[2]}));
+  r[5]->SetEnabled(false);
+  r[4]->SetEnabled(false);
+  EXPECT_EQ(DrawList(world), (std::vector<Renderer*>{&outside, r[2]}));
+
+  for (int i : {0, 1, 3, 4, 5, 6}) r[i]->SetEnabled(true);
+  world.DestroyImmediate(level);
+  EXPECT_EQ(DrawList(world), (std::vector<Renderer*>{&outside}));
+}
+
 TEST(RenderSystem, ListsEveryKindOfRenderingComponent) {
   SteppingWorld world;
   GameObject& object = world.CreateObject("everything");
