@@ -1,6 +1,5 @@
 #include "engine/assets/json_document.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -302,7 +301,7 @@ class JsonDocument::Reader {
         return true;
       }
       if (byte == '\\') return ReadEscapedString(start, out);
-      const size_t length = byte < 0x80 ? 0 : Utf8Length(p_, end_);  // a control character is never plain
+      const size_t length = byte < 0x80 ? 0 : Utf8Length(p_, end_);  // 0 for a control character: refused
       if (length == 0) return false;
       p_ += length;
     }
