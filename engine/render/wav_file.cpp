@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace engine::wav_file {
 namespace {
@@ -93,6 +94,35 @@ float Sample(std::string_view data, size_t at, uint32_t bytesPerSample, bool isF
   return static_cast<float>(value) / 2147483648.0f;
 }
 
+// A 16-bit little-endian sample as an integer.
+int32_t Int16At(const char* at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(at[0]) | static_cast<uint8_t>(at[1]) << 8));
+}
+
+// The frames of 16-bit samples with `kChannels` channels and no padding, averaged. The values are those of the
+// generic loop in Decode to the bit: each step there (a sample over 2^15, adding up the channels, dividing by their
+// number) is exact in float for one or two channels, and so is the one step here.
+template <uint32_t kChannels>
+void DecodePcm16(const char* frames, std::vector<float>& samples) {
+  constexpr float kScale = 1.0f / (32768.0f * kChannels);
+  const auto frame = [frames](size_t i) {
+    int32_t sum = 0;
+    for (uint32_t channel = 0; channel < kChannels; ++channel) sum += Int16At(frames + 2 * (i * kChannels + channel));
+    return static_cast<float>(sum) * kScale;
+  };
+  // Eight at a time through a block of their own, so the compiler can see the bytes read and the floats written do
+  // not overlap and convert the eight at once.
+  constexpr size_t kBlock = 8;
+  const size_t count = samples.size();
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    float block[kBlock];
+    for (size_t k = 0; k < kBlock; ++k) block[k] = frame(i + k);
+    std::memcpy(samples.data() + i, block, sizeof block);
+  }
+  for (; i < count; ++i) samples[i] = frame(i);
+}
+
 }  // namespace
 
 std::optional<double> Length(std::string_view bytes, std::string& error) {
@@ -116,6 +146,14 @@ std::optional<Pcm> Decode(std::string_view bytes, std::string& error) {
   pcm.sampleRate = static_cast<int>(layout->rate);
   const size_t frames = layout->data.size() / layout->blockAlign;
   pcm.samples.resize(frames);
+  // Sound files are nearly always 16-bit mono or stereo: those skip the generic per-byte, per-channel reading.
+  if (!isFloat && bytesPerSample == 2 && layout->blockAlign == 2 * layout->channels && layout->channels <= 2) {
+    if (layout->channels == 1)
+      DecodePcm16<1>(layout->data.data(), pcm.samples);
+    else
+      DecodePcm16<2>(layout->data.data(), pcm.samples);
+    return pcm;
+  }
   for (size_t frame = 0; frame < frames; ++frame) {
     float sum = 0;
     for (uint32_t channel = 0; channel < layout->channels; ++channel)

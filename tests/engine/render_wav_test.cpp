@@ -103,6 +103,35 @@ TEST(WavDecode, AveragesTheChannelsOfEverySampleSizeIntoOneInUnitRange) {
   }
 }
 
+// 16-bit mono and stereo files are read by a path of their own, unless their frames carry padding. Both must give
+// the same samples: here the same frames, padded and not, at full scale both ways, over more frames than the fast
+// path takes at once and a few left over.
+TEST(WavDecode, Plain16BitFramesDecodeAsThePaddedOnesDo) {
+  const int16_t values[] = {0, 1, -1, 32767, -32768, 12345, -23456, 2, -3, 16384, -16384};
+  for (uint32_t channels : {1u, 2u}) {
+    SCOPED_TRACE(channels);
+    std::string plain, padded;
+    for (int frame = 0; frame < 21; ++frame) {
+      for (uint32_t channel = 0; channel < channels; ++channel) {
+        const std::string sample = Le(static_cast<uint16_t>(values[(frame * 3 + channel * 5) % 11]), 2);
+        plain += sample;
+        padded += sample;
+      }
+      padded += "\x7F\x7F";
+    }
+    std::string paddedFormat = Format(1, channels, 8000, 16);
+    paddedFormat[20] = static_cast<char>(2 * channels + 2);  // the frame size, in the middle of the fmt chunk
+    std::string error;
+    const std::optional<wav_file::Pcm> fast =
+        wav_file::Decode(Wav(Format(1, channels, 8000, 16) + Chunk("data", plain)), error);
+    const std::optional<wav_file::Pcm> generic = wav_file::Decode(Wav(paddedFormat + Chunk("data", padded)), error);
+    ASSERT_TRUE(fast && generic) << error;
+    ASSERT_EQ(fast->samples.size(), 21u);
+    EXPECT_EQ(fast->samples, generic->samples);
+    EXPECT_EQ(fast->samples[5], channels == 1 ? -1.0f : -0.25f);  // -32768 alone, or with 16384
+  }
+}
+
 TEST(WavDecode, RefusesSampleSizesItCannotRead) {
   std::string error;
   EXPECT_FALSE(wav_file::Decode(Wav(Format(1, 1, 8000, 12) + Chunk("data", "ab")), error));
