@@ -59,10 +59,13 @@ AssetResult<std::vector<GameObject*>> InstantiateRoots(World& world, const Templ
   std::vector<GameObject*> roots;
   std::vector<Component*> components;
   objects.reserve(entries.size());
+  size_t componentCount = 0;
+  for (const TemplateObject& entry : entries) componentCount += entry.components.size();
+  components.reserve(componentCount);
   for (size_t i = 0; i < entries.size(); ++i) {
     const TemplateObject& entry = entries[i];
     Transform* attachTo = entry.parent ? &objects[*entry.parent]->transform() : parent;
-    GameObject& object = world.CreateObjectForBuilding(entry.name, attachTo);
+    GameObject& object = world.CreateObjectForBuilding(entry.name, attachTo, entry.components.size());
     object.SetTag(entry.tag);
     object.SetLayer(layers[i]);
     object.SetActive(entry.active);

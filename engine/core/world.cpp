@@ -166,7 +166,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return object;
 }
 
-GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) {
+GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent, size_t componentRoom) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& object = *owned;
   object.building_ = true;
@@ -180,6 +180,7 @@ GameObject& World::CreateObjectForBuilding(std::string name, Transform* parent) 
   object.transform_ = transform.get();
   transform->owner_ = &object;
   AddLive(*transform);
+  object.components_.reserve(1 + componentRoom);
   object.components_.push_back(std::move(transform));
   if (parent) {
     object.transform_->parent_ = parent;

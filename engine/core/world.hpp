@@ -71,8 +71,9 @@ class World {
   void DontDestroyOnLoad(GameObject& object);
 
   // Template instantiation: objects created "for building" get no lifecycle calls until FinishBuilding, which
-  // runs Awake / OnEnable for the active ones in the given order (file order).
-  GameObject& CreateObjectForBuilding(std::string name, Transform* parent);
+  // runs Awake / OnEnable for the active ones in the given order (file order). `componentRoom`: how many components
+  // the object will get besides its Transform, made room for at once.
+  GameObject& CreateObjectForBuilding(std::string name, Transform* parent, size_t componentRoom = 0);
   void FinishBuilding(std::span<GameObject* const> objects);
 
   // First / all components of type T (or implementing interface T) on objects active in the hierarchy, or on every

@@ -102,7 +102,7 @@ void Room::ToggleLight() {
 }
 
 bool Room::IsInside(const engine::Vec3& point) const {
-  return _collider && _collider->WorldBounds().Contains(point);
+  return _collider && _collider->CurrentWorldBounds().Contains(point);
 }
 
 bool Room::IsPlayerInside() const {
