@@ -24,8 +24,8 @@ using namespace nav_bench;
 
 constexpr int kQueries = 1000;
 
-void BM_BakeTwoFloorHouse(benchmark::State& state) {
-  const NavMeshInput input = House();
+// Bakes `input` once per iteration; a failed bake stops the benchmark with its error.
+void BakeEachIteration(benchmark::State& state, const NavMeshInput& input) {
   for (auto _ : state) {
     engine::NavMeshBuildResult result = engine::BuildNavMesh(input);
     if (!result.data) {
@@ -35,20 +35,16 @@ void BM_BakeTwoFloorHouse(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
 }
+
+void BM_BakeTwoFloorHouse(benchmark::State& state) {
+  BakeEachIteration(state, House());
+}
 BENCHMARK(BM_BakeTwoFloorHouse)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // How the bake grows with the floor: 1 to 16 copies of the house side by side. Bake time should grow no faster than
 // the area.
 void BM_BakeHouseCopies(benchmark::State& state) {
-  const NavMeshInput input = Houses(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    engine::NavMeshBuildResult result = engine::BuildNavMesh(input);
-    if (!result.data) {
-      state.SkipWithError(result.error.c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(result);
-  }
+  BakeEachIteration(state, Houses(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_BakeHouseCopies)
     ->Arg(1)
