@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <unordered_set>
 
 namespace engine {
@@ -471,25 +473,11 @@ class JsonDocument::Reader {
         return true;
       }
     }
-    const auto [end, error] = std::from_chars(start, p_, out);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-      // Out of range either way: too large (an error) or too small (zero, as the library reads it).
-      if (DecimalMagnitude(integerStart, integerEnd, fractionStart, fractionEnd, exponent) > 0) return false;
-      out = negative ? -0.0 : 0.0;
-    }
+    // The rest as the library reads them, with strtod: the same double for every text, the same tiny values past
+    // the smallest, and infinity (refused) past the largest. (The web build's library has no from_chars for doubles.)
+    numberText_.assign(start, p_);
+    out = std::strtod(numberText_.c_str(), nullptr);
     return std::isfinite(out);
-  }
-
-  // The position of the first significant digit relative to the decimal point, 1 for the ones: a value at least 1
-  // has a positive magnitude. Only asked of non-zero numbers out of a double's range.
-  static int64_t DecimalMagnitude(const char* integerStart, const char* integerEnd, const char* fractionStart,
-                                  const char* fractionEnd, int64_t exponent) {
-    for (const char* digit = integerStart; digit != integerEnd; ++digit)
-      if (*digit != '0') return (integerEnd - digit) + exponent;
-    for (const char* digit = fractionStart; digit != fractionEnd; ++digit)
-      if (*digit != '0') return -(digit - fractionStart) + exponent;
-    return 0;
   }
 
   JsonDocument& document_;
@@ -497,6 +485,7 @@ class JsonDocument::Reader {
   const char* p_;
   const char* const end_;
   const Limits limits_;
+  std::string numberText_;  // a long number's text, NUL-terminated for strtod
   enum Container : uint8_t { kArray, kObject };
   std::vector<Container> objects_;      // per open container, outermost first (kept even when too deep)
   std::vector<Open> open_;              // the open containers being kept

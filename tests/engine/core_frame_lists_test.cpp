@@ -230,15 +230,17 @@ struct NotProbed {};
 template <int N>
 class Numbered : public Behaviour, public std::conditional_t<N % 2 == 0, IProbed, NotProbed> {};
 
-template <int... N>
+template <int First, int... N>
 void AddNumbered(GameObject& object, std::integer_sequence<int, N...>) {
-  (object.AddComponent<Numbered<N>>(), ...);
+  (object.AddComponent<Numbered<First + N>>(), ...);
 }
 
 TEST_F(LiveComponents, CastsStayRightForClassesBeyondTheRememberedOnes) {
   constexpr int kClasses = 300;  // more than are remembered, whatever other tests numbered first
   GameObject& many = world.CreateObject("many");
-  AddNumbered(many, std::make_integer_sequence<int, kClasses>());
+  // In two halves: clang refuses a fold of more than 256 terms.
+  AddNumbered<0>(many, std::make_integer_sequence<int, kClasses / 2>());
+  AddNumbered<kClasses / 2>(many, std::make_integer_sequence<int, kClasses / 2>());
   const std::vector<IProbed*> found = many.GetComponents<IProbed>();
   ASSERT_EQ(found.size(), size_t{kClasses / 2});
   for (size_t i = 0; i < found.size(); ++i)
